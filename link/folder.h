@@ -1,0 +1,9 @@
+// Folder choice and EA connection.
+#pragma once
+
+namespace relay {
+
+void choose_directory();
+void create_file();
+
+}  // namespace relay

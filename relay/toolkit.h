@@ -1,0 +1,105 @@
+// Thin glue over Tcl/Tk's C API: one interpreter with its main window, commands called with
+// argument objects (never pasted into a script), C++ actions and one-shot timers run under the
+// callback error rule, and the event loop.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "relay/error.h"
+
+struct Tcl_Interp;
+
+namespace relay {
+
+// An error that Tcl reported; its trace is Tcl's own errorInfo.
+class TclError : public Error {
+public:
+    TclError(const std::string& message, std::string error_info,
+             std::source_location where = std::source_location::current());
+    std::string kind() const override { return "TclError"; }
+    std::vector<std::string> trace() const override;
+
+private:
+    std::string error_info_;
+};
+
+// The console interrupt that ends the event loop.
+class KeyboardInterrupt : public Error {
+public:
+    explicit KeyboardInterrupt(std::source_location where = std::source_location::current())
+        : Error("interrupted from the console", where) {}
+    std::string kind() const override { return "KeyboardInterrupt"; }
+};
+
+// Runs fn; an error that leaves it is reported on stderr as a callback error and swallowed.
+// Returns false when fn failed.
+bool run_guarded(const std::string& name, const std::function<void()>& fn);
+
+class Toolkit {
+public:
+    // Starts Tcl and Tk and creates the main window "."; throws TclError.
+    Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+    ~Toolkit();
+
+    Tcl_Interp* interp() const noexcept { return interp_; }
+
+    // Runs one Tcl command given as its words and returns its result; throws TclError.
+    std::string call(std::initializer_list<std::string_view> words);
+    std::string call(const std::vector<std::string>& words);
+    int call_int(std::initializer_list<std::string_view> words);
+
+    // A Tcl command that runs action under the error rule; returns the command's name.
+    std::string command(const std::string& name, std::function<void()> action);
+
+    // Arms a one-shot timer; the callback runs once under the error rule. Its token is not kept
+    // for the program: timers are never cancelled, only dropped with the toolkit.
+    void after(int ms, const std::string& name, std::function<void()> callback);
+
+    // True while the main window exists.
+    bool has_main_window() const;
+
+    // Runs events until the main window is gone; throws KeyboardInterrupt on Ctrl+C.
+    void run_event_loop();
+
+    // Runs pending events without waiting (for tests and the first map of windows).
+    void process_pending_events();
+
+    struct Timer;
+
+private:
+    Tcl_Interp* interp_ = nullptr;
+    std::set<Timer*> pending_;
+    friend void fire_timer(void*);
+};
+
+// A toplevel window of the toolkit, by its path name.
+class Window {
+public:
+    Window() = default;
+    Window(Toolkit* toolkit, std::string path) : tk_(toolkit), path_(std::move(path)) {}
+
+    Toolkit& toolkit() const;
+    const std::string& path() const noexcept { return path_; }
+    explicit operator bool() const noexcept { return tk_ != nullptr; }
+
+    int x() const { return winfo("x"); }
+    int y() const { return winfo("y"); }
+    int width() const { return winfo("width"); }
+    int height() const { return winfo("height"); }
+    void geometry(std::string_view spec) const;
+    void after(int ms, const std::string& name, std::function<void()> callback) const;
+
+private:
+    int winfo(std::string_view what) const;
+    Toolkit* tk_ = nullptr;
+    std::string path_;
+};
+
+}  // namespace relay
