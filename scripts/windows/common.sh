@@ -1,0 +1,42 @@
+# Shared settings of the Windows build scripts; sourced, not run.
+# RELAY_WIN_BUILD: the build tree (default build-win in the source tree); the dependencies are
+# built once into its deps/ folder and kept there.
+RELAY_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+RELAY_WIN_BUILD=${RELAY_WIN_BUILD:-$RELAY_ROOT/build-win}
+RELAY_WIN_DEPS=$RELAY_WIN_BUILD/deps
+RELAY_WIN_PREFIX=$RELAY_WIN_DEPS/prefix
+RELAY_HOST=x86_64-w64-mingw32
+RELAY_JOBS=${RELAY_JOBS:-$(nproc)}
+
+say() { printf '== %s\n' "$*"; }
+
+# Debian packages the Windows build and its tests need.
+relay_win_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev zip cmake make
+    xvfb xauth xdotool openbox)
+
+install_windows_packages() {
+    local missing=()
+    for p in "${relay_win_packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        say "installing ${missing[*]}"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    fi
+}
+
+# apt-get source needs a deb-src entry: made from the machine's own deb entry.
+ensure_deb_src() {
+    if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        return
+    fi
+    local src
+    src=$(grep -lsE '^Types:.*\bdeb\b' /etc/apt/sources.list.d/*.sources | head -n1 || true)
+    if [ -n "$src" ]; then
+        sed -E 's/^Types:.*/Types: deb-src/' "$src" >/etc/apt/sources.list.d/relay-deb-src.sources
+    else
+        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/relay-deb-src.list
+    fi
+    apt-get update -qq
+}
