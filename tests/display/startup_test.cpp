@@ -163,6 +163,28 @@ TEST_F(StartUp, SizeResetRestoresTheSizeWithoutMovingTheFrame) {
     EXPECT_EQ(tk_->pending_timers(), 4u);
 }
 
+TEST_F(StartUp, ConsoleClearingClearsThenPrintsAndRearms) {
+    const char* saved = std::getenv("TERM");
+    const std::string term = saved ? saved : "";
+    setenv("TERM", "xterm", 1);
+    testing::internal::CaptureStdout();
+    clear_console_log();
+    const std::string out = testing::internal::GetCapturedStdout();
+    saved ? setenv("TERM", term.c_str(), 1) : unsetenv("TERM");
+    // The terminal's clear sequence comes first, then the line, first on the cleared screen.
+    ASSERT_GE(out.size(), std::string("Đang chạy\n").size());
+    EXPECT_EQ(out.substr(out.size() - std::string("Đang chạy\n").size()), "Đang chạy\n");
+    EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(tk_->pending_timers(), 4u);
+
+    // Without a terminal the command fails; that is no error.
+    unsetenv("TERM");
+    testing::internal::CaptureStdout();
+    clear_console_log();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Đang chạy\n");
+    saved ? setenv("TERM", term.c_str(), 1) : unsetenv("TERM");
+}
+
 TEST_F(StartUp, CleanUpErrorsBecomeALineAndTheChainGoesOn) {
     struct Case {
         const char* message;
