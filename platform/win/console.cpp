@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -12,14 +13,19 @@ namespace platform {
 
 namespace {
 
-// A console shows UTF-16 through WriteConsoleW whatever its code page; a pipe or a file
-// gets the UTF-8 bytes.
+// The system handle behind a C stream, after whatever the stream still buffers.
+HANDLE handle_of(FILE* stream) {
+    std::fflush(stream);
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
 bool is_console(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
 }
 
+// A console shows UTF-16 through WriteConsoleW whatever its code page.
 bool write_console(HANDLE handle, std::string_view utf8) {
     std::wstring wide;
     try {
@@ -40,38 +46,49 @@ bool write_console(HANDLE handle, std::string_view utf8) {
     return true;
 }
 
+// A pipe or a file gets UTF-8 with the platform's CR LF line ends.
+bool write_redirected(HANDLE handle, std::string_view utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size() + 8);
+    for (char c : utf8) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    const char* data = bytes.data();
+    DWORD left = static_cast<DWORD>(bytes.size());
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteFile(handle, data, left, &written, nullptr)) {
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool write_text(HANDLE handle, std::string_view utf8) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return is_console(handle) ? write_console(handle, utf8) : write_redirected(handle, utf8);
+}
+
 }  // namespace
 
 void print_line(std::string_view utf8) {
     std::string line(utf8);
     line += '\n';
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (is_console(out)) {
-        std::fflush(stdout);
-        if (!write_console(out, line)) {
-            win::throw_last_error("writing to the standard output");
-        }
-        return;
-    }
-    // The C runtime's text mode turns each "\n" into CR LF.
-    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
-        std::fflush(stdout) != 0) {
-        const DWORD code = GetLastError();
-        std::clearerr(stdout);
-        win::throw_win32("writing to the standard output", code != 0 ? code : ERROR_WRITE_FAULT);
+    if (!write_text(handle_of(stdout), line)) {
+        win::throw_last_error("writing to the standard output");
     }
 }
 
 void print_error(std::string_view utf8) {
-    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (is_console(err)) {
-        std::fflush(stderr);
-        if (write_console(err, utf8)) {
-            return;
-        }
-    }
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    std::fflush(stderr);
+    write_text(handle_of(stderr), utf8);
 }
 
 }  // namespace platform
