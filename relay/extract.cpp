@@ -1,10 +1,8 @@
 #include "relay/extract.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 
-#include "relay/error.h"
+#include "relay/clock.h"
 #include "relay/unicode.h"
 
 namespace relay {
@@ -103,23 +101,7 @@ bool passes_number_test(std::string_view number_text) {
 }
 
 std::string local_time_stamp() {
-    const std::time_t now = std::time(nullptr);
-    if (now == static_cast<std::time_t>(-1)) {
-        throw Error("the system clock cannot be read");
-    }
-    std::tm local{};
-#ifdef _WIN32
-    if (localtime_s(&local, &now) != 0) {
-        throw Error("the local time cannot be computed");
-    }
-#else
-    if (localtime_r(&now, &local) == nullptr) {
-        throw_errno(errno, "computing the local time");
-    }
-#endif
-    char stamp[16];
-    const std::size_t n = std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-    return std::string(stamp, n);
+    return local_time("%H:%M:%S");
 }
 
 std::vector<std::string> extract_valid_trades(std::string_view text,
