@@ -5,6 +5,9 @@ file(GLOB RELAY_WIN_TESTS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
 
+# Its stand-in programs are shell scripts; the Windows exchange runs end to end instead.
+list(REMOVE_ITEM RELAY_WIN_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/ocr_test.cpp)
+
 foreach(source ${RELAY_WIN_TESTS})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})

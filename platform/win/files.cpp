@@ -1,0 +1,226 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include "platform/win/win32.h"
+
+namespace platform {
+
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+void write_all(HANDLE handle, std::string_view bytes, const std::string& path) {
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+            win::throw_last_error("cannot write " + path);
+        }
+        bytes.remove_prefix(written);
+    }
+}
+
+bool is_directory(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+std::optional<std::string> environment_variable(const std::string& name) {
+    const std::wstring wide = win::widen(name);
+    std::wstring value(256, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD n =
+            GetEnvironmentVariableW(wide.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (n == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+                return std::nullopt;
+            }
+            return std::string();
+        }
+        if (n < value.size()) {
+            value.resize(n);
+            return win::narrow(value);
+        }
+        value.resize(n);
+    }
+}
+
+std::vector<std::string> default_temporary_folders() {
+    std::vector<std::string> folders;
+    if (auto profile = environment_variable("USERPROFILE"); profile && !profile->empty()) {
+        folders.push_back(join_path(*profile, "AppData\\Local\\Temp"));
+    }
+    if (auto system = environment_variable("SystemRoot"); system && !system->empty()) {
+        folders.push_back(join_path(*system, "Temp"));
+    }
+    folders.insert(folders.end(), {"C:\\TEMP", "C:\\TMP"});
+    return folders;
+}
+
+std::string current_directory() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring dir(size, L'\0');
+    const DWORD n = size == 0 ? 0 : GetCurrentDirectoryW(size, dir.data());
+    if (n == 0 || n >= size) {
+        win::throw_last_error("cannot read the current directory");
+    }
+    dir.resize(n);
+    return win::narrow(dir);
+}
+
+// A drive with its root ("C:\"), or a network share ("\\server\share").
+bool is_absolute_path(std::string_view path) {
+    if (path.size() >= 3 && path[1] == ':' && is_separator(path[2])) {
+        return true;
+    }
+    return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+}
+
+std::string join_path(const std::string& dir, const std::string& name) {
+    if (dir.empty() || is_separator(dir.back()) || (dir.size() == 2 && dir[1] == ':')) {
+        return dir + name;
+    }
+    return dir + "\\" + name;
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)) {
+    other.handle_ = nullptr;
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != nullptr) {
+            CloseHandle(handle_);
+        }
+        handle_ = other.handle_;
+        path_ = std::move(other.path_);
+        other.handle_ = nullptr;
+    }
+    return *this;
+}
+
+OpenFile::~OpenFile() {
+    if (handle_ != nullptr) {
+        CloseHandle(handle_);
+    }
+}
+
+void OpenFile::write(std::string_view bytes) {
+    write_all(handle_, bytes, path_);
+}
+
+void OpenFile::close() {
+    if (handle_ == nullptr) {
+        return;
+    }
+    HANDLE handle = handle_;
+    handle_ = nullptr;
+    if (!CloseHandle(handle)) {
+        win::throw_last_error("cannot close " + path_);
+    }
+}
+
+std::optional<OpenFile> create_new_file(const std::string& path) {
+    const std::wstring wide = win::widen(path);
+    HANDLE handle =
+        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        // A folder of that name is refused as access denied: the name is taken all the same.
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ||
+            (code == ERROR_ACCESS_DENIED && is_directory(wide))) {
+            return std::nullopt;
+        }
+        win::throw_win32("cannot create " + path, code);
+    }
+    return OpenFile(handle, path);
+}
+
+void write_binary_file(const std::string& path, std::string_view bytes) {
+    HANDLE handle =
+        CreateFileW(win::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        win::throw_last_error("cannot open " + path);
+    }
+    try {
+        write_all(handle, bytes, path);
+    } catch (...) {
+        CloseHandle(handle);
+        throw;
+    }
+    if (!CloseHandle(handle)) {
+        win::throw_last_error("cannot close " + path);
+    }
+}
+
+std::string read_binary_file(const std::string& path) {
+    HANDLE handle = CreateFileW(win::widen(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        win::throw_last_error("cannot open " + path);
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(handle, buffer, sizeof buffer, &n, nullptr)) {
+            const DWORD code = GetLastError();
+            CloseHandle(handle);
+            win::throw_win32("cannot read " + path, code);
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, n);
+    }
+    CloseHandle(handle);
+    return bytes;
+}
+
+std::vector<std::string> list_directory(const std::string& dir) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(win::widen(join_path(dir, "*")).c_str(), &entry);
+    std::vector<std::string> names;
+    if (find == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return names;  // a folder with no entry at all, such as an empty drive
+        }
+        win::throw_last_error("cannot list " + dir);
+    }
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(win::narrow(name));
+        }
+    } while (FindNextFileW(find, &entry));
+    const DWORD code = GetLastError();
+    FindClose(find);
+    if (code != ERROR_NO_MORE_FILES) {
+        win::throw_win32("cannot list " + dir, code);
+    }
+    return names;
+}
+
+bool delete_file(const std::string& path) {
+    if (DeleteFileW(win::widen(path).c_str())) {
+        return true;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return false;
+    }
+    win::throw_win32("cannot delete " + path, code);
+}
+
+}  // namespace platform

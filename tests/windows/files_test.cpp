@@ -1,0 +1,102 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/win/win32.h"
+#include "relay/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowsFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        const fs::path folder =
+            fs::temp_directory_path() /
+            (fs::path(u8"relay tệp ").native() + std::to_wstring(GetCurrentProcessId()));
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        dir_ = platform::win::narrow(folder.wstring());
+    }
+    void TearDown() override { fs::remove_all(platform::win::widen(dir_)); }
+    std::string dir_;
+};
+
+TEST_F(WindowsFiles, ExclusiveCreateBinaryWriteListAndDelete) {
+    const std::string base = platform::join_path(dir_, "tess_\xc4\x91\x61\x62\x63");
+    auto file = platform::create_new_file(base);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_FALSE(platform::create_new_file(base).has_value());
+    file->write("kept open");
+    // Binary: line ends stay as they are.
+    platform::write_binary_file(base + "_input.PNG", std::string("a\nb\r\n\0z", 7));
+    EXPECT_EQ(platform::read_binary_file(base + "_input.PNG"), std::string("a\nb\r\n\0z", 7));
+    file->close();
+    EXPECT_EQ(platform::read_binary_file(base), "kept open");
+
+    auto names = platform::list_directory(dir_);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"tess_\xc4\x91\x61\x62\x63",
+                                               "tess_\xc4\x91\x61\x62\x63_input.PNG"}));
+    EXPECT_TRUE(platform::delete_file(base));
+    EXPECT_FALSE(platform::delete_file(base));
+    EXPECT_TRUE(platform::delete_file(base + "_input.PNG"));
+    EXPECT_TRUE(platform::list_directory(dir_).empty());
+}
+
+TEST_F(WindowsFiles, FolderOfTheNameCountsAsTaken) {
+    const std::string path = platform::join_path(dir_, "tess_taken");
+    fs::create_directory(platform::win::widen(path));
+    EXPECT_FALSE(platform::create_new_file(path).has_value());
+}
+
+TEST_F(WindowsFiles, MissingThingsAreFileNotFound) {
+    const std::string missing = platform::join_path(dir_, "missing.txt");
+    for (auto action : {+[](const std::string& p) { platform::read_binary_file(p); },
+                        +[](const std::string& p) { platform::list_directory(p); },
+                        +[](const std::string& p) { platform::create_new_file(p + "\\x"); }}) {
+        try {
+            action(missing);
+            FAIL() << "no error";
+        } catch (const relay::OsError& e) {
+            EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
+        }
+    }
+}
+
+TEST(WindowsPaths, JoinAndAbsolute) {
+    struct Join {
+        std::string dir, name, joined;
+    };
+    for (const Join& c : {Join{"C:\\Temp", "tess_x", "C:\\Temp\\tess_x"},
+                          Join{"C:\\Temp\\", "tess_x", "C:\\Temp\\tess_x"},
+                          Join{"D:/Files/", "a", "D:/Files/a"}, Join{"C:", "a", "C:a"}}) {
+        EXPECT_EQ(platform::join_path(c.dir, c.name), c.joined);
+    }
+    struct Absolute {
+        std::string path;
+        bool absolute;
+    };
+    for (const Absolute& c :
+         {Absolute{"C:\\Temp", true}, Absolute{"c:/tmp", true}, Absolute{"\\\\server\\share", true},
+          Absolute{"C:Temp", false}, Absolute{"\\Temp", false}, Absolute{"Temp", false},
+          Absolute{"", false}}) {
+        EXPECT_EQ(platform::is_absolute_path(c.path), c.absolute) << c.path;
+    }
+}
+
+TEST(WindowsEnvironment, ReadsWideValuesAndTellsUnsetApart) {
+    SetEnvironmentVariableW(L"RELAY_TEST_VALUE", L"th\u01b0 m\u1ee5c");
+    EXPECT_EQ(platform::environment_variable("RELAY_TEST_VALUE"), "th\xc6\xb0 m\xe1\xbb\xa5\x63");
+    SetEnvironmentVariableW(L"RELAY_TEST_VALUE", nullptr);
+    EXPECT_EQ(platform::environment_variable("RELAY_TEST_VALUE"), std::nullopt);
+}
+
+}  // namespace
