@@ -12,7 +12,6 @@ export DISPLAY=$RELAY_WM_DISPLAY
 prefix=$RELAY_WINEPREFIX
 work=$(mktemp -d "${TMPDIR:-/tmp}/relay-e2e.XXXXXX")
 ocr_dir="$prefix/drive_c/Program Files/Tesseract-OCR"
-temp_dir="$prefix/drive_c/users/$(id -un)/AppData/Local/Temp"
 relay_pid=
 failures=0
 cleanup() {
@@ -65,7 +64,8 @@ out=$work/out.txt
 err=$work/err.txt
 
 echo "end-to-end run of relay.exe under wine"
-"$wine_run" "$work/Chương trình/relay/relay.exe" >"$out" 2>"$err" &
+# wine hands Unix variables on as they are; a Unix TMPDIR means nothing to relay.exe.
+env -u TMPDIR "$wine_run" "$work/Chương trình/relay/relay.exe" >"$out" 2>"$err" &
 relay_pid=$!
 setup=
 for _ in $(seq 100); do
@@ -87,13 +87,19 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 check "the folder dialog opens" test -n "$dialog"
-if [ -n "$dialog" ]; then
+# The dialog takes keys only once it has settled: type again while it stays open.
+for _ in 1 2 3; do
+    [ -n "$dialog" ] || break
+    sleep 1
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-    sleep 0.3
+    sleep 0.5
+    xdotool key ctrl+a
     xdotool type --delay 20 "$files_win"
     xdotool key Return
-fi
-check "the 30 companion files are made and reported" wait_for ' đã được tạo\.' 10 "$out"
+    wait_for ' đã được tạo\.' 8 "$out" && break
+    xdotool search --name "^Select Folder$" >/dev/null 2>&1 || break
+done
+check "the 30 companion files are made and reported" wait_for ' đã được tạo\.' 5 "$out"
 sleep 1
 check "30 companion files" test "$(count ' đã được tạo\.' "$out")" -eq 30
 
@@ -122,8 +128,13 @@ sleep 3
 ticks=$(calls)
 sleep 3
 check "the failed chain has stopped" test "$(calls)" -eq "$ticks"
-check "no exchange file is left in the temporary folder" \
-    test -z "$(find "$temp_dir" -maxdepth 1 -name 'tess_*' -print -quit)"
+# The temporary folder as the OCR program was told it: C:\... inside the prefix.
+temp_win=$(sed -nE 's/^.* (C:\\[^ ]*)\\tess_[a-z0-9_]{8} txt\r?$/\1/p' "$ocr_dir/calls.log" 2>/dev/null |
+    head -n1)
+temp_dir="$prefix/drive_c/$(printf '%s' "${temp_win#C:\\}" | tr '\\' /)"
+no_exchange_files() { [ -n "$temp_win" ] && [ -d "$temp_dir" ] &&
+    [ -z "$(find "$temp_dir" -maxdepth 1 -name 'tess_*' -print -quit)" ]; }
+check "no exchange file is left in the temporary folder" no_exchange_files
 
 # A new press starts a new chain, which writes the next command.
 reply $'closelong,3\n'
