@@ -7,7 +7,7 @@
 
 namespace relay {
 
-inline Window file_window;         // the set-up window
+inline Window file_window;           // the set-up window
 inline std::string file_path_entry;  // path name of its path field
 
 void open_file_creation_window();

@@ -8,7 +8,7 @@
 namespace platform {
 
 class TextFile {
-public:
+  public:
     // Opens for writing, creating or truncating; throws relay::OsError.
     explicit TextFile(const std::string& path);
     TextFile(const TextFile&) = delete;
@@ -21,7 +21,7 @@ public:
     // Closes and reports a failure of the close; throws relay::OsError.
     void close();
 
-private:
+  private:
     void* handle_ = nullptr;
     std::string path_;
 };

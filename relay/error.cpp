@@ -23,12 +23,14 @@ std::string error_kind(const std::exception& e) {
     }
     const char* mangled = typeid(e).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? name.get() : mangled;
 }
 
-std::string error_summary(const std::exception& e) { return error_kind(e) + ": " + e.what(); }
+std::string error_summary(const std::exception& e) {
+    return error_kind(e) + ": " + e.what();
+}
 
 namespace {
 

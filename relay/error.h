@@ -11,7 +11,7 @@ namespace relay {
 
 // Mixed into the relay's own errors so that a report can name their kind and origin.
 class Traced {
-public:
+  public:
     explicit Traced(std::source_location where) : where_(where) {}
     virtual ~Traced() = default;
     virtual std::string kind() const = 0;
@@ -19,13 +19,13 @@ public:
     virtual std::vector<std::string> trace() const;
     const std::source_location& where() const noexcept { return where_; }
 
-private:
+  private:
     std::source_location where_;
 };
 
 // A failure of the relay's own logic (a bad rectangle, a failed decoding, ...).
 class Error : public std::runtime_error, public Traced {
-public:
+  public:
     explicit Error(const std::string& message,
                    std::source_location where = std::source_location::current())
         : std::runtime_error(message), Traced(where) {}
@@ -34,7 +34,7 @@ public:
 
 // A failure reported by the operating system (file, process, display).
 class OsError : public std::system_error, public Traced {
-public:
+  public:
     OsError(std::error_code code, const std::string& what,
             std::source_location where = std::source_location::current())
         : std::system_error(code, what), Traced(where) {}

@@ -62,6 +62,8 @@ void release_memory_with(const std::function<void()>& collect) {
     rearm();
 }
 
-void release_memory() { release_memory_with(platform::release_free_memory); }
+void release_memory() {
+    release_memory_with(platform::release_free_memory);
+}
 
 }  // namespace relay

@@ -9,4 +9,6 @@
 #endif
 #endif
 
-int main() { return relay::run_program(RELAY_TESSERACT_CMD); }
+int main() {
+    return relay::run_program(RELAY_TESSERACT_CMD);
+}

@@ -5,6 +5,8 @@
 namespace relay {
 
 // Placeholder until capture, recognition and extraction are joined into the tick.
-void scan_for_alert() { throw Error("the scan tick is not built yet"); }
+void scan_for_alert() {
+    throw Error("the scan tick is not built yet");
+}
 
 }  // namespace relay

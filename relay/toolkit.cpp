@@ -37,7 +37,8 @@ bool run_guarded(const std::string& name, const std::function<void()>& fn) {
 
 namespace {
 
-TclError last_error(Tcl_Interp* interp, std::source_location where = std::source_location::current()) {
+TclError last_error(Tcl_Interp* interp,
+                    std::source_location where = std::source_location::current()) {
     const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
     return TclError(Tcl_GetStringResult(interp), info ? info : "", where);
 }
@@ -53,7 +54,9 @@ int run_action(ClientData data, Tcl_Interp*, int, Tcl_Obj* const[]) {
     return TCL_OK;
 }
 
-void delete_action(ClientData data) { delete static_cast<Action*>(data); }
+void delete_action(ClientData data) {
+    delete static_cast<Action*>(data);
+}
 
 }  // namespace
 
@@ -112,7 +115,8 @@ std::string Toolkit::call(const std::vector<std::string>& words) {
         Tcl_IncrRefCount(obj);
         objs.push_back(obj);
     }
-    const int code = Tcl_EvalObjv(interp_, static_cast<int>(objs.size()), objs.data(), TCL_EVAL_GLOBAL);
+    const int code =
+        Tcl_EvalObjv(interp_, static_cast<int>(objs.size()), objs.data(), TCL_EVAL_GLOBAL);
     for (Tcl_Obj* obj : objs) {
         Tcl_DecrRefCount(obj);
     }
@@ -172,9 +176,13 @@ Toolkit& Window::toolkit() const {
     return *tk_;
 }
 
-int Window::winfo(std::string_view what) const { return toolkit().call_int({"winfo", what, path_}); }
+int Window::winfo(std::string_view what) const {
+    return toolkit().call_int({"winfo", what, path_});
+}
 
-void Window::geometry(std::string_view spec) const { toolkit().call({"wm", "geometry", path_, spec}); }
+void Window::geometry(std::string_view spec) const {
+    toolkit().call({"wm", "geometry", path_, spec});
+}
 
 void Window::after(int ms, const std::string& name, std::function<void()> callback) const {
     toolkit().after(ms, name, std::move(callback));

@@ -18,19 +18,19 @@ namespace relay {
 
 // An error that Tcl reported; its trace is Tcl's own errorInfo.
 class TclError : public Error {
-public:
+  public:
     TclError(const std::string& message, std::string error_info,
              std::source_location where = std::source_location::current());
     std::string kind() const override { return "TclError"; }
     std::vector<std::string> trace() const override;
 
-private:
+  private:
     std::string error_info_;
 };
 
 // The console interrupt that ends the event loop.
 class KeyboardInterrupt : public Error {
-public:
+  public:
     explicit KeyboardInterrupt(std::source_location where = std::source_location::current())
         : Error("interrupted from the console", where) {}
     std::string kind() const override { return "KeyboardInterrupt"; }
@@ -41,7 +41,7 @@ public:
 bool run_guarded(const std::string& name, const std::function<void()>& fn);
 
 class Toolkit {
-public:
+  public:
     // Starts Tcl and Tk and creates the main window "."; throws TclError.
     Toolkit();
     Toolkit(const Toolkit&) = delete;
@@ -62,6 +62,9 @@ public:
     // for the program: timers are never cancelled, only dropped with the toolkit.
     void after(int ms, const std::string& name, std::function<void()> callback);
 
+    // Timers armed and not yet run.
+    std::size_t pending_timers() const noexcept { return pending_.size(); }
+
     // True while the main window exists.
     bool has_main_window() const;
 
@@ -73,7 +76,7 @@ public:
 
     struct Timer;
 
-private:
+  private:
     Tcl_Interp* interp_ = nullptr;
     std::set<Timer*> pending_;
     friend void fire_timer(void*);
@@ -81,7 +84,7 @@ private:
 
 // A toplevel window of the toolkit, by its path name.
 class Window {
-public:
+  public:
     Window() = default;
     Window(Toolkit* toolkit, std::string path) : tk_(toolkit), path_(std::move(path)) {}
 
@@ -96,7 +99,7 @@ public:
     void geometry(std::string_view spec) const;
     void after(int ms, const std::string& name, std::function<void()> callback) const;
 
-private:
+  private:
     int winfo(std::string_view what) const;
     Toolkit* tk_ = nullptr;
     std::string path_;

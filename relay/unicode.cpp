@@ -55,7 +55,9 @@ bool is_white_space(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
-bool is_white_space_or_separator(char32_t c) { return is_white_space(c) || (c >= 0x1C && c <= 0x1F); }
+bool is_white_space_or_separator(char32_t c) {
+    return is_white_space(c) || (c >= 0x1C && c <= 0x1F);
+}
 
 bool is_decimal_digit(char32_t c) {
     if (c < 0x80) {

@@ -12,7 +12,7 @@ namespace relay {
 
 // Bytes that are not valid UTF-8.
 class UnicodeDecodeError : public Error {
-public:
+  public:
     using Error::Error;
     std::string kind() const override { return "UnicodeDecodeError"; }
 };

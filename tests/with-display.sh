@@ -11,29 +11,33 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+export XAUTHORITY="$work/auth"
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 
-start_screen() {  # $1: name; prints the display number
-    local auth="$work/$1.auth" fifo="$work/$1.fd"
-    xauth -f "$auth" add ":0" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" >/dev/null 2>&1
+# Starts a screen and sets $number to its display number.
+start_screen() {
+    local fifo="$work/$1.fd"
     mkfifo "$fifo"
+    # Xvfb reads the authority file as it starts: the cookie is added for the display it picks,
+    # so it gets a file of its own with the cookie for every display.
+    local auth="$work/$1.auth"
+    local n
+    for n in $(seq 0 99); do xauth -f "$auth" add ":$n" . "$cookie" >/dev/null 2>&1; done
     Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$auth" 3>"$fifo" >/dev/null 2>&1 &
     pids+=($!)
-    local number
     read -r number <"$fifo"
-    # The cookie was written for :0; register it for the display that was chosen.
-    xauth -f "$auth" add ":$number" . "$(xauth -f "$auth" list | awk 'NR==1{print $3}')" >/dev/null 2>&1
-    echo "$number"
+    xauth -f "$XAUTHORITY" add ":$number" . "$cookie" >/dev/null 2>&1
 }
 
-plain=$(start_screen plain)
-with_wm=$(start_screen wm)
-export XAUTHORITY="$work/plain.auth"
-# One authority file that knows both screens.
-xauth -f "$work/wm.auth" list | while read -r _ proto key; do
-    xauth -f "$XAUTHORITY" add ":$with_wm" "$proto" "$key" >/dev/null 2>&1
-done
-export DISPLAY=":$plain"
-export RELAY_WM_DISPLAY=":$with_wm"
-DISPLAY=":$with_wm" openbox >/dev/null 2>&1 &
+start_screen plain
+export DISPLAY=":$number"
+start_screen wm
+export RELAY_WM_DISPLAY=":$number"
+DISPLAY="$RELAY_WM_DISPLAY" openbox >/dev/null 2>&1 &
 pids+=($!)
+# Tests under the window manager expect it to be managing already.
+for _ in $(seq 100); do
+    DISPLAY="$RELAY_WM_DISPLAY" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+done
 "$@"

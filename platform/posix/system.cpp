@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
 extern char** environ;
 
@@ -37,9 +37,13 @@ void clear_console() {
     posix_spawn_file_actions_destroy(&actions);
 }
 
-void release_free_memory() { malloc_trim(0); }
+void release_free_memory() {
+    malloc_trim(0);
+}
 
-std::optional<ToolkitLibraries> bundled_toolkit_libraries() { return std::nullopt; }
+std::optional<ToolkitLibraries> bundled_toolkit_libraries() {
+    return std::nullopt;
+}
 
 namespace {
 
@@ -79,6 +83,8 @@ void install_interrupt_watch() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-bool interrupt_requested() { return interrupted; }
+bool interrupt_requested() {
+    return interrupted;
+}
 
 }  // namespace platform

@@ -12,7 +12,9 @@ namespace platform {
 
 namespace {
 
-int fd_of(void* handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)) - 1; }
+int fd_of(void* handle) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(handle)) - 1;
+}
 
 }  // namespace
 
