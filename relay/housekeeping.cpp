@@ -1,11 +1,10 @@
 #include "relay/housekeeping.h"
 
-#include <ctime>
 #include <exception>
 
 #include "platform/console.h"
 #include "platform/system.h"
-#include "relay/error.h"
+#include "relay/clock.h"
 #include "relay/state.h"
 
 namespace relay {
@@ -22,35 +21,13 @@ void clear_console_log() {
     root.after(kClearDelayMs, "clear_console_log", clear_console_log);
 }
 
-namespace {
-
-std::string local_time_stamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-#ifdef _WIN32
-    if (localtime_s(&parts, &now) != 0) {
-        throw Error("the local time is not available");
-    }
-#else
-    if (localtime_r(&now, &parts) == nullptr) {
-        throw Error("the local time is not available");
-    }
-#endif
-    char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts) == 0) {
-        throw Error("the local time could not be formatted");
-    }
-    return text;
-}
-
-}  // namespace
-
 void release_memory_with(const std::function<void()>& collect) {
     // The next run is armed in every case, also when the error line itself cannot be printed.
     auto rearm = [] { root.after(kReleaseDelayMs, "release_memory", release_memory); };
     try {
         collect();
-        platform::print_line("[" + local_time_stamp() + "] Bộ nhớ đã được giải phóng.");
+        platform::print_line("[" + local_time("%Y-%m-%d %H:%M:%S") +
+                             "] Bộ nhớ đã được giải phóng.");
     } catch (const std::exception& e) {
         try {
             platform::print_line(std::string("Lỗi trong release_memory: ") + e.what());
