@@ -12,6 +12,7 @@
 
 #include "e2e/support.h"
 #include "relay/error.h"
+#include "relay/extract.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,9 @@ TEST(RandomContent, IsOneCommandTextAndReachesEveryActionAndNumber) {
     for (int i = 0; i < 3000; ++i) {
         const std::string text = relay::generate_random_content();
         ASSERT_TRUE(is_command_text(text)) << text;
+        // ... and a line that the command extraction keeps as it stands.
+        ASSERT_EQ(relay::extract_valid_trades(text, [] { return std::string("12:00:00"); }),
+                  std::vector<std::string>{"12:00:00," + text});
         const auto comma = text.find(',');
         seen_actions.insert(text.substr(0, comma));
         seen_numbers.insert(text.substr(comma + 1));

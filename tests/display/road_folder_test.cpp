@@ -32,6 +32,7 @@ class FolderChoice : public ::testing::Test {
     }
     void TearDown() override {
         relay::root = relay::Window();
+        relay::file_window = relay::Window();
         tk_.reset();
         relay::file_path.clear();
     }
