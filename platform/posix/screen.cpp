@@ -275,6 +275,32 @@ struct TopLevel {
     bool translucent = false;
 };
 
+// The viewable top-level windows with content inside the area, bottom of the stack first.
+std::vector<TopLevel> top_levels_in(Display* display, Window root, const Rect& area) {
+    Window ignored_root = None, ignored_parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &ignored_root, &ignored_parent, &children, &count)) {
+        throw relay::Error("cannot list the windows on the screen");
+    }
+    std::unique_ptr<Window, XFreer<Window>> owned_children(children);
+    std::vector<TopLevel> shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable || attributes.c_class == InputOnly) {
+            continue;
+        }
+        const std::int64_t x = attributes.x + attributes.border_width;
+        const std::int64_t y = attributes.y + attributes.border_width;
+        TopLevel top_level{
+            children[i], attributes.visual, {x, y, x + attributes.width, y + attributes.height}};
+        if (!intersect(top_level.inner, area).empty()) {
+            shown.push_back(top_level);
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 ScreenGrab grab_primary_screen(Tcl_Interp* interp, std::int64_t left, std::int64_t top,
@@ -301,55 +327,43 @@ ScreenGrab grab_primary_screen(Tcl_Interp* interp, std::int64_t left, std::int64
         return grab;
     }
 
-    ImagePtr image(XGetImage(display, root, static_cast<int>(area.left), static_cast<int>(area.top),
-                             static_cast<unsigned>(grab.width), static_cast<unsigned>(grab.height),
-                             AllPlanes, ZPixmap));
-    if (!image) {
-        throw relay::Error("cannot read the screen");
-    }
-    paint(grab, image.get(), DefaultVisual(display, Tk_ScreenNumber(main)), area.left, area.top);
-    if (!composite) {
-        return grab;
-    }
-
-    Window ignored_root = None, ignored_parent = None, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &ignored_root, &ignored_parent, &children, &count)) {
-        throw relay::Error("cannot list the windows on the screen");
-    }
-    std::unique_ptr<Window, XFreer<Window>> owned_children(children);
-
-    // Viewable windows that show something in the area, bottom of the stack first.
+    // The windows that show something in the area, bottom of the stack first, and the parts
+    // of the area under translucent ones.
     std::vector<TopLevel> shown;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) ||
-            attributes.map_state != IsViewable || attributes.c_class == InputOnly) {
-            continue;
-        }
-        const std::int64_t x = attributes.x + attributes.border_width;
-        const std::int64_t y = attributes.y + attributes.border_width;
-        TopLevel top_level{
-            children[i], attributes.visual, {x, y, x + attributes.width, y + attributes.height}};
-        if (!intersect(top_level.inner, area).empty()) {
-            shown.push_back(top_level);
-        }
-    }
-    if (shown.empty()) {
-        return grab;
-    }
-    const Atom opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
-    const std::set<Window> translucent_frames =
-        frames_of_translucent_clients(display, root, opacity);
     std::vector<Rect> hidden;
-    for (TopLevel& top_level : shown) {
-        const auto value = opacity_of(display, top_level.window, opacity);
-        top_level.translucent =
-            (value && *value != 0xffffffffUL) || translucent_frames.count(top_level.window) != 0;
-        if (top_level.translucent) {
-            hidden.push_back(intersect(top_level.inner, area));
+    if (composite) {
+        shown = top_levels_in(display, root, area);
+        const Atom opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
+        const std::set<Window> translucent_frames =
+            shown.empty() ? std::set<Window>{}
+                          : frames_of_translucent_clients(display, root, opacity);
+        for (TopLevel& top_level : shown) {
+            const auto value = opacity_of(display, top_level.window, opacity);
+            top_level.translucent = (value && *value != 0xffffffffUL) ||
+                                    translucent_frames.count(top_level.window) != 0;
+            if (top_level.translucent) {
+                hidden.push_back(intersect(top_level.inner, area));
+            }
         }
     }
+
+    // The root shows every window as the server drew it; not needed where a translucent window
+    // covers the whole area, which is the usual case of the scan frame.
+    const bool covered = std::any_of(hidden.begin(), hidden.end(), [&](const Rect& r) {
+        return r.left == area.left && r.top == area.top && r.right == area.right &&
+               r.bottom == area.bottom;
+    });
+    if (!covered) {
+        ImagePtr image(XGetImage(display, root, static_cast<int>(area.left),
+                                 static_cast<int>(area.top), static_cast<unsigned>(grab.width),
+                                 static_cast<unsigned>(grab.height), AllPlanes, ZPixmap));
+        if (!image) {
+            throw relay::Error("cannot read the screen");
+        }
+        paint(grab, image.get(), DefaultVisual(display, Tk_ScreenNumber(main)), area.left,
+              area.top);
+    }
+
     // Under a left-out window: what the windows beneath and above it show, else black.
     for (const Rect& r : hidden) {
         fill_black(grab, r);
