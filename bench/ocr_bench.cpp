@@ -60,15 +60,24 @@ void BM_RecognizeText(benchmark::State& state) {
     platform::write_binary_file(png, relay::encode_png(image));
 
     Clock::duration relay_time{}, alone{};
+    bool relay_first = true;
     for (auto _ : state) {
+        // Taking turns at going first keeps caches and clock changes out of the ratio.
         const auto t0 = Clock::now();
-        std::string text = relay::recognize_text(image);
+        if (!relay_first) {
+            run_tesseract_alone(png, base);
+        }
         const auto t1 = Clock::now();
-        run_tesseract_alone(png, base);
+        std::string text = relay::recognize_text(image);
         const auto t2 = Clock::now();
+        if (relay_first) {
+            run_tesseract_alone(png, base);
+        }
+        const auto t3 = Clock::now();
         benchmark::DoNotOptimize(text.data());
-        relay_time += t1 - t0;
-        alone += t2 - t1;
+        relay_time += t2 - t1;
+        alone += relay_first ? t3 - t2 : t1 - t0;
+        relay_first = !relay_first;
     }
     platform::delete_file(png);
     platform::delete_file(base + ".txt");

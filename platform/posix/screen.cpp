@@ -203,8 +203,11 @@ bool redirect_once(Tcl_Interp* interp, Display* display, Window root) {
     if (!XCompositeQueryExtension(display, &event_base, &error_base)) {
         return false;
     }
-    XCompositeRedirectSubwindows(display, root, CompositeRedirectAutomatic);
-    XSync(display, False);
+    {
+        ErrorTrap trap(display);  // a redirect this connection made before is refused: fine
+        XCompositeRedirectSubwindows(display, root, CompositeRedirectAutomatic);
+        XSync(display, False);
+    }
     Tcl_SetAssocData(interp, kRedirectKey, nullptr, display);
     let_windows_repaint();
     return true;
@@ -311,8 +314,8 @@ ScreenGrab grab_primary_screen(Tcl_Interp* interp, std::int64_t left, std::int64
     }
     Display* display = Tk_Display(main);
     const Window root = RootWindow(display, Tk_ScreenNumber(main));
-    ErrorTrap trap(display);
     const bool composite = redirect_once(interp, display, root);
+    ErrorTrap trap(display);
 
     const Rect screen = primary_screen(display, root);
     const Rect area = intersect(screen, {left, top, right, bottom});
