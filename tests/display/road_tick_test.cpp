@@ -134,6 +134,14 @@ TEST_F(Tick, CapturesTheFrameAtItsCurrentSize) {
     EXPECT_EQ(be32(20), 120);
 }
 
+TEST_F(Tick, EachStartAddsAChainOfItsOwn) {
+    answer("buy,1.5\n", 0);
+    EXPECT_TRUE(tick().starts_with("EA đã thực hiện lệnh: "));
+    EXPECT_EQ(tick(), "Ok\n");
+    EXPECT_EQ(run_for(1300ms), "Ok\nOk\n");
+    EXPECT_EQ(run_for(1000ms), "Ok\nOk\n");
+}
+
 TEST_F(Tick, RearmsAfterOneSecondAndAFailedTickEndsItsChain) {
     answer("buy,1.5\n", 0);
     EXPECT_TRUE(tick().starts_with("EA đã thực hiện lệnh: "));
