@@ -1,4 +1,4 @@
-// Small helpers shared by the relay's file and end-to-end tests.
+// Temporary folders and file reading for the relay's file and end-to-end tests.
 #pragma once
 
 #include <stdlib.h>
