@@ -1,15 +1,36 @@
 #include "link/folder.h"
 
-#include "relay/error.h"
+#include "link/companion.h"
+#include "link/join.h"
+#include "link/setup_window.h"
+#include "platform/console.h"
+#include "platform/textfile.h"
+#include "relay/state.h"
 
 namespace relay {
 
-// Placeholders until the folder choice and the EA connection are built.
 void choose_directory() {
-    throw Error("the folder choice is not built yet");
+    Toolkit& tk = root.toolkit();
+    const std::string directory = tk.call({"tk_chooseDirectory"});
+    if (directory.empty()) {
+        return;  // cancelled
+    }
+    file_path = join_path(directory, "1_commands.txt");
+    tk.call({file_path_entry, "delete", "0", "end"});
+    tk.call({file_path_entry, "insert", "0", file_path});
+    // The path stays set and shown even if a companion file cannot be made.
+    create_additional_files(directory);
 }
+
 void create_file() {
-    throw Error("the EA connection is not built yet");
+    if (file_path.empty()) {
+        platform::print_line("Chưa kết nối EA!!");
+        return;
+    }
+    platform::TextFile file(file_path);
+    file.write("");
+    file.close();
+    platform::print_line("EA đã được kết nối");
 }
 
 }  // namespace relay

@@ -7,7 +7,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake g++ make pkg-config tcl8.6-dev tk8.6-dev zlib1g-dev libx11-dev libxcomposite-dev
     libxrandr-dev libutf8proc-dev tesseract-ocr tesseract-ocr-eng)
 # Packages the tests add.
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool openbox tk8.6)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool openbox tk8.6 fonts-dejavu-core)
 
 # Installs the packages that are missing, with sudo unless root.
 install_packages() {

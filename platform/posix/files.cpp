@@ -9,33 +9,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/posix/fd.h"
 #include "relay/error.h"
 
 namespace platform {
 
-namespace {
-
-int fd_of(void* handle) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)) - 1;
-}
-void* handle_of(int fd) {
-    return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd) + 1);
-}
-
-void write_all(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            relay::throw_errno(errno, "cannot write " + path);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-}  // namespace
+using posix::fd_of;
+using posix::handle_of;
+using posix::write_all;
 
 std::optional<std::string> environment_variable(const std::string& name) {
     const char* value = std::getenv(name.c_str());
@@ -96,14 +77,7 @@ void OpenFile::write(std::string_view bytes) {
 }
 
 void OpenFile::close() {
-    if (handle_ == nullptr) {
-        return;
-    }
-    const int fd = fd_of(handle_);
-    handle_ = nullptr;
-    if (::close(fd) != 0) {
-        relay::throw_errno(errno, "cannot close " + path_);
-    }
+    posix::close_handle(handle_, path_);
 }
 
 std::optional<OpenFile> create_new_file(const std::string& path) {

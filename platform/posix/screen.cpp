@@ -203,8 +203,11 @@ bool redirect_once(Tcl_Interp* interp, Display* display, Window root) {
     if (!XCompositeQueryExtension(display, &event_base, &error_base)) {
         return false;
     }
-    XCompositeRedirectSubwindows(display, root, CompositeRedirectAutomatic);
-    XSync(display, False);
+    {
+        ErrorTrap trap(display);  // a redirect this connection made before is refused: fine
+        XCompositeRedirectSubwindows(display, root, CompositeRedirectAutomatic);
+        XSync(display, False);
+    }
     Tcl_SetAssocData(interp, kRedirectKey, nullptr, display);
     let_windows_repaint();
     return true;
@@ -275,51 +278,14 @@ struct TopLevel {
     bool translucent = false;
 };
 
-}  // namespace
-
-ScreenGrab grab_primary_screen(Tcl_Interp* interp, std::int64_t left, std::int64_t top,
-                               std::int64_t right, std::int64_t bottom) {
-    Tk_Window main = interp != nullptr ? Tk_MainWindow(interp) : nullptr;
-    if (main == nullptr) {
-        throw relay::Error("cannot grab the screen without the toolkit's main window");
-    }
-    Display* display = Tk_Display(main);
-    const Window root = RootWindow(display, Tk_ScreenNumber(main));
-    ErrorTrap trap(display);
-    const bool composite = redirect_once(interp, display, root);
-
-    const Rect screen = primary_screen(display, root);
-    const Rect area = intersect(screen, {left, top, right, bottom});
-    ScreenGrab grab;
-    grab.x0 = static_cast<int>(area.left);
-    grab.y0 = static_cast<int>(area.top);
-    grab.width = static_cast<int>(area.right - area.left);
-    grab.height = static_cast<int>(area.bottom - area.top);
-    grab.bgr_bottom_up.assign(static_cast<std::size_t>(grab_row_bytes(grab.width) * grab.height),
-                              0);
-    if (area.empty()) {
-        return grab;
-    }
-
-    ImagePtr image(XGetImage(display, root, static_cast<int>(area.left), static_cast<int>(area.top),
-                             static_cast<unsigned>(grab.width), static_cast<unsigned>(grab.height),
-                             AllPlanes, ZPixmap));
-    if (!image) {
-        throw relay::Error("cannot read the screen");
-    }
-    paint(grab, image.get(), DefaultVisual(display, Tk_ScreenNumber(main)), area.left, area.top);
-    if (!composite) {
-        return grab;
-    }
-
+// The viewable top-level windows with content inside the area, bottom of the stack first.
+std::vector<TopLevel> top_levels_in(Display* display, Window root, const Rect& area) {
     Window ignored_root = None, ignored_parent = None, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, root, &ignored_root, &ignored_parent, &children, &count)) {
         throw relay::Error("cannot list the windows on the screen");
     }
     std::unique_ptr<Window, XFreer<Window>> owned_children(children);
-
-    // Viewable windows that show something in the area, bottom of the stack first.
     std::vector<TopLevel> shown;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
@@ -335,21 +301,72 @@ ScreenGrab grab_primary_screen(Tcl_Interp* interp, std::int64_t left, std::int64
             shown.push_back(top_level);
         }
     }
-    if (shown.empty()) {
+    return shown;
+}
+
+}  // namespace
+
+ScreenGrab grab_primary_screen(Tcl_Interp* interp, std::int64_t left, std::int64_t top,
+                               std::int64_t right, std::int64_t bottom) {
+    Tk_Window main = interp != nullptr ? Tk_MainWindow(interp) : nullptr;
+    if (main == nullptr) {
+        throw relay::Error("cannot grab the screen without the toolkit's main window");
+    }
+    Display* display = Tk_Display(main);
+    const Window root = RootWindow(display, Tk_ScreenNumber(main));
+    const bool composite = redirect_once(interp, display, root);
+    ErrorTrap trap(display);
+
+    const Rect screen = primary_screen(display, root);
+    const Rect area = intersect(screen, {left, top, right, bottom});
+    ScreenGrab grab;
+    grab.x0 = static_cast<int>(area.left);
+    grab.y0 = static_cast<int>(area.top);
+    grab.width = static_cast<int>(area.right - area.left);
+    grab.height = static_cast<int>(area.bottom - area.top);
+    grab.bgr_bottom_up.assign(static_cast<std::size_t>(grab_row_bytes(grab.width) * grab.height),
+                              0);
+    if (area.empty()) {
         return grab;
     }
-    const Atom opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
-    const std::set<Window> translucent_frames =
-        frames_of_translucent_clients(display, root, opacity);
+
+    // The windows that show something in the area, bottom of the stack first, and the parts
+    // of the area under translucent ones.
+    std::vector<TopLevel> shown;
     std::vector<Rect> hidden;
-    for (TopLevel& top_level : shown) {
-        const auto value = opacity_of(display, top_level.window, opacity);
-        top_level.translucent =
-            (value && *value != 0xffffffffUL) || translucent_frames.count(top_level.window) != 0;
-        if (top_level.translucent) {
-            hidden.push_back(intersect(top_level.inner, area));
+    if (composite) {
+        shown = top_levels_in(display, root, area);
+        const Atom opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
+        const std::set<Window> translucent_frames =
+            shown.empty() ? std::set<Window>{}
+                          : frames_of_translucent_clients(display, root, opacity);
+        for (TopLevel& top_level : shown) {
+            const auto value = opacity_of(display, top_level.window, opacity);
+            top_level.translucent = (value && *value != 0xffffffffUL) ||
+                                    translucent_frames.count(top_level.window) != 0;
+            if (top_level.translucent) {
+                hidden.push_back(intersect(top_level.inner, area));
+            }
         }
     }
+
+    // The root shows every window as the server drew it; not needed where a translucent window
+    // covers the whole area, which is the usual case of the scan frame.
+    const bool covered = std::any_of(hidden.begin(), hidden.end(), [&](const Rect& r) {
+        return r.left == area.left && r.top == area.top && r.right == area.right &&
+               r.bottom == area.bottom;
+    });
+    if (!covered) {
+        ImagePtr image(XGetImage(display, root, static_cast<int>(area.left),
+                                 static_cast<int>(area.top), static_cast<unsigned>(grab.width),
+                                 static_cast<unsigned>(grab.height), AllPlanes, ZPixmap));
+        if (!image) {
+            throw relay::Error("cannot read the screen");
+        }
+        paint(grab, image.get(), DefaultVisual(display, Tk_ScreenNumber(main)), area.left,
+              area.top);
+    }
+
     // Under a left-out window: what the windows beneath and above it show, else black.
     for (const Rect& r : hidden) {
         fill_black(grab, r);

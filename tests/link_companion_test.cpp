@@ -1,0 +1,143 @@
+#include "link/companion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/support.h"
+#include "relay/error.h"
+#include "relay/extract.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string> kNumbers = {"0.01", "0.02", "0.03", "0.04", "0.05",
+                                        "0.06", "0.07", "0.08", "0.09", "0.10"};
+
+bool is_command_text(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    const std::string action = text.substr(0, comma);
+    bool known = false;
+    for (auto a : relay::actions) {
+        known = known || a == action;
+    }
+    return known && kNumbers.count(text.substr(comma + 1)) == 1;
+}
+
+using relay_test::lines_of;
+using relay_test::read_file;
+
+std::vector<std::string> announcements(std::size_t from, std::size_t to) {
+    std::vector<std::string> lines;
+    for (std::size_t i = from; i < to; ++i) {
+        lines.push_back(std::string(relay::file_names[i]) + " đã được tạo.");
+    }
+    return lines;
+}
+
+class CompanionFiles : public ::testing::Test {
+  protected:
+    // Runs the step on the folder and returns its console lines.
+    std::vector<std::string> create() {
+        ::testing::internal::CaptureStdout();
+        try {
+            relay::create_additional_files(dir_.path().string());
+        } catch (...) {
+            printed_ = ::testing::internal::GetCapturedStdout();
+            throw;
+        }
+        printed_ = ::testing::internal::GetCapturedStdout();
+        return lines_of(printed_);
+    }
+
+    relay_test::TempDir dir_;
+    std::string printed_;
+};
+
+TEST(TwoDecimals, RoundsTheExactDoubleWithAFullStop) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.015, "0.01"},  // the double lies just below the halfway point
+        {0.025, "0.03"},  // and this one just above it
+        {0.095, "0.10"}, {0.1, "0.10"}, {0.01, "0.01"}, {0.045, "0.04"}, {0.0999999, "0.10"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(relay::two_decimals(c.value), c.text) << c.value;
+    }
+}
+
+TEST(RandomContent, IsOneCommandTextAndReachesEveryActionAndNumber) {
+    std::set<std::string> seen_actions, seen_numbers;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = relay::generate_random_content();
+        ASSERT_TRUE(is_command_text(text)) << text;
+        // ... and a line that the command extraction keeps as it stands.
+        ASSERT_EQ(relay::extract_valid_trades(text, [] { return std::string("12:00:00"); }),
+                  std::vector<std::string>{"12:00:00," + text});
+        const auto comma = text.find(',');
+        seen_actions.insert(text.substr(0, comma));
+        seen_numbers.insert(text.substr(comma + 1));
+    }
+    EXPECT_EQ(seen_actions, std::set<std::string>(relay::actions.begin(), relay::actions.end()));
+    EXPECT_EQ(seen_numbers, kNumbers);
+}
+
+TEST_F(CompanionFiles, AnEmptyFolderGetsAllThirtyInTableOrder) {
+    EXPECT_EQ(create(), announcements(0, relay::file_names.size()));
+    for (auto name : relay::file_names) {
+        const std::string content = read_file(dir_ / name);
+        EXPECT_TRUE(is_command_text(content)) << name << ": " << content;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()),
+              static_cast<long>(relay::file_names.size()));
+}
+
+TEST_F(CompanionFiles, WhateverExistsIsLeftAloneAndSkippedQuietly) {
+    std::ofstream(dir_ / "sell.txt") << "keep me";
+    std::ofstream(dir_ / "lot.txt");  // empty
+    fs::create_directory(dir_ / "2_trend.txt");
+
+    std::vector<std::string> expected;
+    for (auto name : relay::file_names) {
+        if (name != "sell.txt" && name != "lot.txt" && name != "2_trend.txt") {
+            expected.push_back(std::string(name) + " đã được tạo.");
+        }
+    }
+    EXPECT_EQ(create(), expected);
+    EXPECT_EQ(read_file(dir_ / "sell.txt"), "keep me");
+    EXPECT_EQ(read_file(dir_ / "lot.txt"), "");
+    EXPECT_TRUE(fs::is_directory(dir_ / "2_trend.txt"));
+
+    const std::string before = read_file(dir_ / "1_buy.txt");
+    EXPECT_TRUE(create().empty());
+    EXPECT_EQ(read_file(dir_ / "1_buy.txt"), before);
+}
+
+TEST_F(CompanionFiles, AFifthFileThatCannotBeCreatedEndsTheStep) {
+    // A link into a missing folder: nothing exists at the path, and creating it fails.
+    fs::create_symlink(dir_ / "missing" / "stoploss.txt", dir_ / "stoploss.txt");
+
+    EXPECT_THROW(create(), relay::OsError);
+    EXPECT_EQ(lines_of(printed_), announcements(0, 4));
+    for (std::size_t i = 0; i < relay::file_names.size(); ++i) {
+        EXPECT_EQ(fs::exists(dir_ / relay::file_names[i]), i < 4) << relay::file_names[i];
+    }
+
+    // Once the cause is gone, the next run makes the rest.
+    fs::remove(dir_ / "stoploss.txt");
+    EXPECT_EQ(create(), announcements(4, relay::file_names.size()));
+}
+
+}  // namespace
