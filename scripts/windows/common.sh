@@ -1,14 +1,18 @@
 # Shared settings of the Windows build scripts; sourced, not run.
-# RELAY_WIN_BUILD: the build tree (default build-win in the source tree); the dependencies are
+# RELAY_WIN_BUILD: the build tree (default build/windows in the source tree); the dependencies are
 # built once into its deps/ folder and kept there.
 RELAY_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-RELAY_WIN_BUILD=${RELAY_WIN_BUILD:-$RELAY_ROOT/build-win}
+RELAY_WIN_BUILD=${RELAY_WIN_BUILD:-$RELAY_ROOT/build/windows}
 RELAY_WIN_DEPS=$RELAY_WIN_BUILD/deps
 RELAY_WIN_PREFIX=$RELAY_WIN_DEPS/prefix
 RELAY_HOST=x86_64-w64-mingw32
 RELAY_JOBS=${RELAY_JOBS:-$(nproc)}
 
 say() { printf '== %s\n' "$*"; }
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
 
 # Debian packages the Windows build and its tests need.
 relay_win_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev zip cmake make
@@ -21,8 +25,9 @@ install_windows_packages() {
     done
     if [ ${#missing[@]} -gt 0 ]; then
         say "installing ${missing[*]}"
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        as_root apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}" >/dev/null
     fi
 }
 
@@ -34,9 +39,11 @@ ensure_deb_src() {
     local src
     src=$(grep -lsE '^Types:.*\bdeb\b' /etc/apt/sources.list.d/*.sources | head -n1 || true)
     if [ -n "$src" ]; then
-        sed -E 's/^Types:.*/Types: deb-src/' "$src" >/etc/apt/sources.list.d/relay-deb-src.sources
+        sed -E 's/^Types:.*/Types: deb-src/' "$src" |
+            as_root tee /etc/apt/sources.list.d/relay-deb-src.sources >/dev/null
     else
-        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/relay-deb-src.list
+        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+            as_root tee /etc/apt/sources.list.d/relay-deb-src.list >/dev/null
     fi
-    apt-get update -qq
+    as_root apt-get update -qq
 }

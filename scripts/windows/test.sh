@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The Windows part of the test run: installs what it needs, builds the dependencies (once),
+# relay.exe, the package and the Windows tests, makes a fresh wine prefix and runs the unit
+# tests and the end-to-end run under wine on private Xvfb screens. Exits non-zero on failure.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+start=$SECONDS
+install_windows_packages
+"$RELAY_ROOT/scripts/windows/build.sh"
+"$RELAY_ROOT/scripts/windows/package.sh"
+
+export RELAY_WINEPREFIX=$RELAY_WIN_BUILD/wineprefix
+rm -rf "$RELAY_WINEPREFIX"
+status=0
+"$RELAY_ROOT/tests/with-display.sh" "$RELAY_ROOT/tests/windows/run.sh" "$RELAY_WIN_BUILD" || status=1
+say "Windows tests $([ $status -eq 0 ] && echo passed || echo FAILED) in $((SECONDS - start)) s"
+exit $status
