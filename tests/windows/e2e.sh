@@ -4,8 +4,8 @@
 # default Tesseract path. Needs the display pair of tests/with-display.sh (it uses the one with
 # a window manager) and RELAY_WINEPREFIX. Usage: e2e.sh PACKAGE.zip FAKE_TESSERACT.exe
 set -euo pipefail
-zip=$1
-fake=$2
+zip=$(realpath "$1")
+fake=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/wine-run.sh
 export DISPLAY=$RELAY_WM_DISPLAY
@@ -144,8 +144,14 @@ check "a new chain writes the next command" \
 check "the command file holds the new entry" \
     grep -sqaPz '^\d\d:\d\d:\d\d,closelong,3\r\n$' "$command_file"
 
-# No OCR program at its path.
-rm "$ocr_dir/tesseract.exe"
+# An OCR program that fails: its status and its standard error lines, joined, in the report.
+printf '1\nfirst line\r\nsecond line\n' >"$ocr_dir/status.txt"
+check "a failing OCR program is reported with status and message" \
+    wait_for 'TesseractError: .*1.*first line second line' 20 "$err"
+
+# No OCR program at its path; a new press of Start runs into it.
+rm "$ocr_dir/tesseract.exe" "$ocr_dir/status.txt"
+keys space
 check "a missing OCR program is reported with its path" wait_for \
     "C:\\\\Program Files\\\\Tesseract-OCR\\\\tesseract\\.exe is not installed or it's not in your PATH\\. See README file for more information\\." \
     20 "$err"

@@ -2,6 +2,8 @@
 // (beside the program) to BASE.txt and exits 0. When status.txt is there too, it writes its
 // second line on and after to the standard error and exits with the number on its first line.
 // Every call appends the command line it got to calls.log.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -45,6 +47,8 @@ int main() {
     bool found = false;
     const std::string status = read_file(folder + L"\\status.txt", found);
     if (found) {
+        // Bytes as they stand: text mode would turn each LF into CR LF.
+        _setmode(_fileno(stderr), _O_BINARY);
         const auto line_end = status.find('\n');
         std::fputs(line_end == std::string::npos ? "" : status.c_str() + line_end + 1, stderr);
         return std::stoi(status);

@@ -2,7 +2,7 @@
 # Inside tests/with-display.sh: makes the wine prefix RELAY_WINEPREFIX, then runs the Windows
 # unit tests and the end-to-end run of the package built in $1.
 set -uo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 export WINEPREFIX=$RELAY_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
