@@ -15,7 +15,7 @@ as_root() {
 }
 
 # Debian packages the Windows build and its tests need.
-relay_win_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev zip cmake make
+relay_win_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev zip unzip cmake make pkg-config
     xvfb xauth xdotool openbox)
 
 install_windows_packages() {
