@@ -180,8 +180,8 @@ int Window::winfo(std::string_view what) const {
     return toolkit().call_int({"winfo", what, path_});
 }
 
-void Window::geometry(std::string_view spec) const {
-    toolkit().call({"wm", "geometry", path_, spec});
+void Window::geometry(std::string_view size_and_place) const {
+    toolkit().call({"wm", "geometry", path_, size_and_place});
 }
 
 void Window::after(int ms, const std::string& name, std::function<void()> callback) const {

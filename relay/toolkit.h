@@ -96,7 +96,7 @@ class Window {
     int y() const { return winfo("y"); }
     int width() const { return winfo("width"); }
     int height() const { return winfo("height"); }
-    void geometry(std::string_view spec) const;
+    void geometry(std::string_view size_and_place) const;
     void after(int ms, const std::string& name, std::function<void()> callback) const;
 
   private:
