@@ -9,8 +9,14 @@ build_packages=(cmake g++ make pkg-config tcl8.6-dev tk8.6-dev zlib1g-dev libx11
 # Packages the tests add.
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool openbox tk8.6 fonts-dejavu-core)
 
-# Installs the packages that are missing, with sudo unless root.
+# Installs the packages that are missing, with sudo unless root; a first argument
+# --no-recommends leaves their recommended packages out.
 install_packages() {
+    local options=()
+    if [ "${1:-}" = --no-recommends ]; then
+        options=(--no-install-recommends)
+        shift
+    fi
     local missing=()
     local pkg
     for pkg in "$@"; do
@@ -21,7 +27,7 @@ install_packages() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${options[@]}" "${missing[@]}"
 }
 
 # Configures and builds into $1 with the remaining arguments as CMake options.

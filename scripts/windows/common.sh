@@ -8,6 +8,8 @@ RELAY_WIN_PREFIX=$RELAY_WIN_DEPS/prefix
 RELAY_HOST=x86_64-w64-mingw32
 RELAY_JOBS=${RELAY_JOBS:-$(nproc)}
 
+source "$RELAY_ROOT/scripts/common.sh"
+
 say() { printf '== %s\n' "$*"; }
 
 as_root() {
@@ -18,18 +20,8 @@ as_root() {
 relay_win_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev zip unzip cmake make pkg-config
     xvfb xauth xdotool openbox)
 
-install_windows_packages() {
-    local missing=()
-    for p in "${relay_win_packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        say "installing ${missing[*]}"
-        as_root apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends \
-            "${missing[@]}" >/dev/null
-    fi
-}
+# wine64 without its recommends: no 32-bit parts are needed.
+install_windows_packages() { install_packages --no-recommends "${relay_win_packages[@]}"; }
 
 # apt-get source needs a deb-src entry: made from the machine's own deb entry.
 ensure_deb_src() {
