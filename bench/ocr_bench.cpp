@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "relay/capture.h"
+#include "relay/join.h"
 #include "relay/ocr.h"
 #include "relay/png.h"
 #include "relay/state.h"
@@ -55,7 +56,7 @@ void BM_RecognizeText(benchmark::State& state) {
         relay::capture_screen_area(relay::root.x(), relay::root.y(), 300, 150);
     relay::tesseract_cmd = kTesseract;
 
-    const std::string base = platform::join_path(relay::temporary_directory(), "relay-ocr-bench");
+    const std::string base = relay::join_path(relay::temporary_directory(), "relay-ocr-bench");
     const std::string png = base + ".PNG";
     platform::write_binary_file(png, relay::encode_png(image));
 

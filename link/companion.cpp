@@ -3,7 +3,7 @@
 #include <charconv>
 #include <random>
 
-#include "link/join.h"
+#include "relay/join.h"
 #include "platform/console.h"
 #include "platform/textfile.h"
 #include "relay/error.h"

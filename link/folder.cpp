@@ -1,7 +1,7 @@
 #include "link/folder.h"
 
 #include "link/companion.h"
-#include "link/join.h"
+#include "relay/join.h"
 #include "link/setup_window.h"
 #include "platform/console.h"
 #include "platform/textfile.h"

@@ -21,9 +21,6 @@ std::string current_directory();
 // True for a path that does not depend on the working directory.
 bool is_absolute_path(std::string_view path);
 
-// dir joined with name by the platform's separator.
-std::string join_path(const std::string& dir, const std::string& name);
-
 // A file created by create_new_file, open for reading and writing in binary mode.
 class OpenFile {
   public:

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
+#include "relay/join.h"
 #include "relay/png.h"
 #include "relay/state.h"
 #include "relay/unicode.h"
@@ -43,7 +44,7 @@ std::string random_name() {
 // A directory is usable when a new file can be created, written and removed in it.
 bool usable(const std::string& dir) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string probe = platform::join_path(dir, random_name());
+        const std::string probe = join_path(dir, random_name());
         try {
             auto file = platform::create_new_file(probe);
             if (!file) {
@@ -156,7 +157,7 @@ std::string find_temporary_directory() {
             if (!cwd) {
                 continue;
             }
-            dir = platform::join_path(*cwd, dir);
+            dir = join_path(*cwd, dir);
         }
         if (usable(dir)) {
             return dir;
@@ -208,9 +209,9 @@ std::string recognize_text(const Image& image) {
                           "no free exchange file name in " + dir);
         }
         name = "tess_" + random_name();
-        base_file = platform::create_new_file(platform::join_path(dir, name));
+        base_file = platform::create_new_file(join_path(dir, name));
     }
-    const std::string base = platform::join_path(dir, name);
+    const std::string base = join_path(dir, name);
 
     std::string text;
     std::exception_ptr failure;
@@ -236,7 +237,7 @@ std::string recognize_text(const Image& image) {
         for (const auto& entry : platform::list_directory(dir)) {
             if (entry.starts_with(name)) {
                 try {
-                    platform::delete_file(platform::join_path(dir, entry));
+                    platform::delete_file(join_path(dir, entry));
                 } catch (...) {
                     keep_first();
                 }

@@ -42,13 +42,6 @@ bool is_absolute_path(std::string_view path) {
     return !path.empty() && path.front() == '/';
 }
 
-std::string join_path(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir.back() == '/') {
-        return dir + name;
-    }
-    return dir + "/" + name;
-}
-
 OpenFile::OpenFile(OpenFile&& other) noexcept
     : handle_(other.handle_), path_(std::move(other.path_)) {
     other.handle_ = nullptr;

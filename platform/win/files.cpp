@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/win/win32.h"
+#include "relay/join.h"
 
 namespace platform {
 
@@ -55,10 +56,10 @@ std::optional<std::string> environment_variable(const std::string& name) {
 std::vector<std::string> default_temporary_folders() {
     std::vector<std::string> folders;
     if (auto profile = environment_variable("USERPROFILE"); profile && !profile->empty()) {
-        folders.push_back(join_path(*profile, "AppData\\Local\\Temp"));
+        folders.push_back(relay::join_path(*profile, "AppData\\Local\\Temp"));
     }
     if (auto system = environment_variable("SystemRoot"); system && !system->empty()) {
-        folders.push_back(join_path(*system, "Temp"));
+        folders.push_back(relay::join_path(*system, "Temp"));
     }
     folders.insert(folders.end(), {"C:\\TEMP", "C:\\TMP"});
     return folders;
@@ -81,13 +82,6 @@ bool is_absolute_path(std::string_view path) {
         return true;
     }
     return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
-}
-
-std::string join_path(const std::string& dir, const std::string& name) {
-    if (dir.empty() || is_separator(dir.back()) || (dir.size() == 2 && dir[1] == ':')) {
-        return dir + name;
-    }
-    return dir + "\\" + name;
 }
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
@@ -190,7 +184,7 @@ std::string read_binary_file(const std::string& path) {
 
 std::vector<std::string> list_directory(const std::string& dir) {
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(win::widen(join_path(dir, "*")).c_str(), &entry);
+    HANDLE find = FindFirstFileW(win::widen(relay::join_path(dir, "*")).c_str(), &entry);
     std::vector<std::string> names;
     if (find == INVALID_HANDLE_VALUE) {
         if (GetLastError() == ERROR_FILE_NOT_FOUND) {

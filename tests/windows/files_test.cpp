@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "relay/join.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -30,7 +31,7 @@ class WindowsFiles : public testing::Test {
 };
 
 TEST_F(WindowsFiles, ExclusiveCreateBinaryWriteListAndDelete) {
-    const std::string base = platform::join_path(dir_, "tess_\xc4\x91\x61\x62\x63");
+    const std::string base = relay::join_path(dir_, "tess_\xc4\x91\x61\x62\x63");
     auto file = platform::create_new_file(base);
     ASSERT_TRUE(file.has_value());
     EXPECT_FALSE(platform::create_new_file(base).has_value());
@@ -52,13 +53,13 @@ TEST_F(WindowsFiles, ExclusiveCreateBinaryWriteListAndDelete) {
 }
 
 TEST_F(WindowsFiles, FolderOfTheNameCountsAsTaken) {
-    const std::string path = platform::join_path(dir_, "tess_taken");
+    const std::string path = relay::join_path(dir_, "tess_taken");
     fs::create_directory(platform::win::widen(path));
     EXPECT_FALSE(platform::create_new_file(path).has_value());
 }
 
 TEST_F(WindowsFiles, MissingThingsAreFileNotFound) {
-    const std::string missing = platform::join_path(dir_, "missing.txt");
+    const std::string missing = relay::join_path(dir_, "missing.txt");
     for (auto action : {+[](const std::string& p) { platform::read_binary_file(p); },
                         +[](const std::string& p) { platform::list_directory(p); },
                         +[](const std::string& p) { platform::create_new_file(p + "\\x"); }}) {
@@ -71,15 +72,7 @@ TEST_F(WindowsFiles, MissingThingsAreFileNotFound) {
     }
 }
 
-TEST(WindowsPaths, JoinAndAbsolute) {
-    struct Join {
-        std::string dir, name, joined;
-    };
-    for (const Join& c : {Join{"C:\\Temp", "tess_x", "C:\\Temp\\tess_x"},
-                          Join{"C:\\Temp\\", "tess_x", "C:\\Temp\\tess_x"},
-                          Join{"D:/Files/", "a", "D:/Files/a"}, Join{"C:", "a", "C:a"}}) {
-        EXPECT_EQ(platform::join_path(c.dir, c.name), c.joined);
-    }
+TEST(WindowsPaths, Absolute) {
     struct Absolute {
         std::string path;
         bool absolute;

@@ -1,4 +1,5 @@
-// How a chosen folder and a file name make one path.
+// How a folder and a file name make one path: the command file, the companion files and the
+// OCR exchange files are all placed so.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@ namespace relay {
 std::string join_windows(std::string_view folder, std::string_view name);
 
 // POSIX: one "/" between, unless the folder already ends in "/".
+// With either rule an empty folder gives the name alone.
 std::string join_posix(std::string_view folder, std::string_view name);
 
 // The rule of the platform the relay runs on.

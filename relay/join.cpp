@@ -1,4 +1,4 @@
-#include "link/join.h"
+#include "relay/join.h"
 
 namespace relay {
 
@@ -9,6 +9,9 @@ bool is_ascii_letter(char c) {
 }
 
 std::string joined(std::string_view folder, std::string_view separator, std::string_view name) {
+    if (folder.empty()) {
+        return std::string(name);
+    }
     std::string path(folder);
     path += separator;
     path += name;

@@ -1,4 +1,4 @@
-#include "link/join.h"
+#include "relay/join.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ TEST(JoinRule, WindowsKeepsTheFolderTextAndAddsOneBackslash) {
         // Only a letter and a colon make a bare drive.
         {"CD:", "CD:\\1_commands.txt"},
         {"C:x", "C:x\\1_commands.txt"},
+        {"", "1_commands.txt"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(relay::join_windows(c.folder, "1_commands.txt"), c.expected) << c.folder;
@@ -36,6 +37,7 @@ TEST(JoinRule, PosixAddsOneSlashUnlessThereIsOne) {
         // Neither a drive nor a backslash means anything here.
         {"C:", "C:/1_commands.txt"},
         {"/a\\", "/a\\/1_commands.txt"},
+        {"", "1_commands.txt"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(relay::join_posix(c.folder, "1_commands.txt"), c.expected) << c.folder;
