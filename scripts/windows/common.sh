@@ -17,7 +17,7 @@ as_root() {
 }
 
 # Debian packages the Windows build and its tests need.
-relay_win_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev zip unzip cmake make pkg-config
+relay_win_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev zip unzip cmake make pkg-config googletest
     xvfb xauth xdotool openbox)
 
 # wine64 without its recommends: no 32-bit parts are needed.
