@@ -16,8 +16,9 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Debian packages the Windows build and its tests need.
+# Debian packages the Windows build and its tests need (tcl: Tcl's own install step runs tclsh).
 relay_win_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev zip unzip cmake make pkg-config googletest
+    tcl
     xvfb xauth xdotool openbox)
 
 # wine64 without its recommends: no 32-bit parts are needed.
