@@ -3,6 +3,8 @@
 # the tests on private Xvfb screens, the benchmarks briefly, then the Windows build under wine.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+# The tests type and compare Vietnamese text, and wine takes its code page from the locale.
+export LC_ALL=C.UTF-8
 
 install_packages "${build_packages[@]}" "${test_packages[@]}"
 build_relay "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo

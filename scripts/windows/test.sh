@@ -4,6 +4,8 @@
 # tests and the end-to-end run under wine on private Xvfb screens. Exits non-zero on failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# The tests type and compare Vietnamese text, and wine takes its code page from the locale.
+export LC_ALL=C.UTF-8
 
 start=$SECONDS
 install_windows_packages
