@@ -79,25 +79,34 @@ check "the start-up prints the clean-up line, UTF-8 with CR LF" \
     wait_for $'^\\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\\] Bộ nhớ đã được giải phóng\\.\r$' 20 "$out"
 
 # "Chọn thư mục": the folder is typed into the folder dialog.
-keys Tab Tab space
-dialog=
-for _ in $(seq 50); do
-    dialog=$(xdotool search --name "^Select Folder$" 2>/dev/null | head -n1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.2
-done
+open_dialog() {  # the keys that press "Chọn thư mục"
+    keys "$@"
+    dialog=
+    for _ in $(seq 50); do
+        dialog=$(xdotool search --name "^Select Folder$" 2>/dev/null | head -n1 || true)
+        [ -n "$dialog" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+open_dialog Tab Tab space || true
 check "the folder dialog opens" test -n "$dialog"
-# The dialog takes keys only once it has settled: type again while it stays open.
-for _ in 1 2 3; do
+# The dialog takes keys only once it has settled, and xdotool's typing of letters outside the
+# keyboard map may drop one now and then: a choice that did not make the companion files (its
+# error is reported) is made again.
+for _ in 1 2 3 4; do
     [ -n "$dialog" ] || break
     sleep 1
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
     sleep 0.5
     xdotool key ctrl+a
-    xdotool type --delay 20 "$files_win"
+    xdotool type --delay 60 "$files_win"
     xdotool key Return
     wait_for ' đã được tạo\.' 8 "$out" && break
-    xdotool search --name "^Select Folder$" >/dev/null 2>&1 || break
+    if ! xdotool search --name "^Select Folder$" >/dev/null 2>&1; then
+        # The focus came back to "Chọn thư mục".
+        open_dialog space || break
+    fi
 done
 check "the 30 companion files are made and reported" wait_for ' đã được tạo\.' 5 "$out"
 sleep 1
