@@ -13,18 +13,6 @@ bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
-void write_all(HANDLE handle, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const DWORD chunk =
-            bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
-            win::throw_last_error("cannot write " + path);
-        }
-        bytes.remove_prefix(written);
-    }
-}
-
 bool is_directory(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -108,18 +96,11 @@ OpenFile::~OpenFile() {
 }
 
 void OpenFile::write(std::string_view bytes) {
-    write_all(handle_, bytes, path_);
+    win::write_all(handle_, bytes, path_);
 }
 
 void OpenFile::close() {
-    if (handle_ == nullptr) {
-        return;
-    }
-    HANDLE handle = handle_;
-    handle_ = nullptr;
-    if (!CloseHandle(handle)) {
-        win::throw_last_error("cannot close " + path_);
-    }
+    win::close_handle(handle_, path_);
 }
 
 std::optional<OpenFile> create_new_file(const std::string& path) {
@@ -147,7 +128,7 @@ void write_binary_file(const std::string& path, std::string_view bytes) {
         win::throw_last_error("cannot open " + path);
     }
     try {
-        write_all(handle, bytes, path);
+        win::write_all(handle, bytes, path);
     } catch (...) {
         CloseHandle(handle);
         throw;

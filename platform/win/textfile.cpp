@@ -30,28 +30,11 @@ TextFile::~TextFile() {
 void TextFile::write(std::string_view utf8) {
     // Converted whole before anything is written, so an unencodable text writes nothing.
     const std::string bytes = win::encode_ansi_text(utf8, GetACP());
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const DWORD chunk = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
-        DWORD written = 0;
-        if (!WriteFile(handle_, data, chunk, &written, nullptr)) {
-            win::throw_last_error("cannot write " + path_);
-        }
-        data += written;
-        left -= written;
-    }
+    win::write_all(handle_, bytes, path_);
 }
 
 void TextFile::close() {
-    if (handle_ == nullptr) {
-        return;
-    }
-    HANDLE handle = handle_;
-    handle_ = nullptr;
-    if (!CloseHandle(handle)) {
-        win::throw_last_error("cannot close " + path_);
-    }
+    win::close_handle(handle_, path_);
 }
 
 bool path_exists(const std::string& path) {
