@@ -1,16 +1,13 @@
 // recognize_text on a 300x150 capture against the OCR program alone on the same PNG, both timed
 // in the same run. Needs a display (DISPLAY) and /usr/bin/tesseract.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/ocr_alone.h"
 #include "platform/files.h"
 #include "relay/capture.h"
 #include "relay/join.h"
@@ -19,29 +16,10 @@
 #include "relay/state.h"
 #include "relay/toolkit.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kTesseract = "/usr/bin/tesseract";
-
-// The OCR program on its own, output streams to /dev/null.
-void run_tesseract_alone(const std::string& png, const std::string& base) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string program = kTesseract, input = png, out = base, format = "txt";
-    char* argv[] = {program.data(), input.data(), out.data(), format.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, kTesseract, &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-}
 
 void BM_RecognizeText(benchmark::State& state) {
     auto tk = std::make_unique<relay::Toolkit>();
@@ -66,13 +44,13 @@ void BM_RecognizeText(benchmark::State& state) {
         // Taking turns at going first keeps caches and clock changes out of the ratio.
         const auto t0 = Clock::now();
         if (!relay_first) {
-            run_tesseract_alone(png, base);
+            bench::run_ocr_alone(kTesseract, png, base);
         }
         const auto t1 = Clock::now();
         std::string text = relay::recognize_text(image);
         const auto t2 = Clock::now();
         if (relay_first) {
-            run_tesseract_alone(png, base);
+            bench::run_ocr_alone(kTesseract, png, base);
         }
         const auto t3 = Clock::now();
         benchmark::DoNotOptimize(text.data());

@@ -6,9 +6,7 @@
 //   soak_bench [--soak_ticks=N] [benchmark options]     (N defaults to 10000)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <tcl.h>
 #include <unistd.h>
 
@@ -23,13 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/ocr_alone.h"
 #include "relay/ocr.h"
 #include "relay/scan.h"
 #include "relay/startup.h"
 #include "relay/state.h"
 #include "relay/toolkit.h"
-
-extern char** environ;
 
 namespace {
 
@@ -71,23 +68,6 @@ std::string write_fake_ocr(const std::string& dir) {
                            " > \"$2.txt\"\n";
     ::chmod(path.c_str(), 0755);
     return path;
-}
-
-// The stand-in on its own, as the tick runs it but without the exchange files' work.
-void run_alone(const std::string& program, const std::string& base) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string p = program, in = base + ".PNG", out = base, format = "txt";
-    char* argv[] = {p.data(), in.data(), out.data(), format.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
 }
 
 // Console lines of the ticks go to /dev/null while the soak runs.
@@ -153,7 +133,7 @@ void BM_SoakScanTicks(benchmark::State& state) {
     constexpr int kAlone = 200;
     const auto alone_start = Clock::now();
     for (int i = 0; i < kAlone; ++i) {
-        run_alone(fake, dir + "/alone");
+        bench::run_ocr_alone(fake, dir + "/alone.PNG", dir + "/alone");
     }
     const auto alone = Clock::now() - alone_start;
 
