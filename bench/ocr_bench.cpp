@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/ocr_alone.h"
+#include "platform/file.h"
 #include "platform/files.h"
 #include "relay/capture.h"
 #include "relay/join.h"

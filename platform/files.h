@@ -1,5 +1,5 @@
-// File system services of the OCR exchange: temporary folders, exclusive creation, whole-file
-// reads and writes, directory listing and deletion.
+// File system services of the OCR exchange: temporary folders, whole-file reads, directory
+// listing and deletion (its files are written through platform/file.h).
 #pragma once
 
 #include <optional>
@@ -20,32 +20,6 @@ std::string current_directory();
 
 // True for a path that does not depend on the working directory.
 bool is_absolute_path(std::string_view path);
-
-// A file created by create_new_file, open for reading and writing in binary mode.
-class OpenFile {
-  public:
-    OpenFile(OpenFile&& other) noexcept;
-    OpenFile& operator=(OpenFile&& other) noexcept;
-    ~OpenFile();  // closes quietly if close() was not called
-
-    // Writes all bytes; throws relay::OsError.
-    void write(std::string_view bytes);
-    // Closes and reports a failure of the close; throws relay::OsError.
-    void close();
-
-  private:
-    friend std::optional<OpenFile> create_new_file(const std::string& path);
-    OpenFile(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
-    void* handle_ = nullptr;
-    std::string path_;
-};
-
-// Creates a new empty file, failing if anything exists at the path: returns nothing when the
-// name is taken, throws relay::OsError for any other failure.
-std::optional<OpenFile> create_new_file(const std::string& path);
-
-// Creates or truncates the file and writes bytes to it unchanged; throws relay::OsError.
-void write_binary_file(const std::string& path, std::string_view bytes);
 
 // The whole content of a file; throws relay::OsError (not found included).
 std::string read_binary_file(const std::string& path);

@@ -5,25 +5,28 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace platform {
 
+// UTF-8 text with "\n" line ends as the platform's text files hold it. Throws relay::Error for
+// a character the narrow encoding cannot represent.
+std::string encode_text(std::string_view utf8);
+
+// A file opened for writing plus the encoding step.
 class TextFile {
   public:
     // Opens for writing, creating or truncating; throws relay::OsError.
-    explicit TextFile(const std::string& path);
-    TextFile(const TextFile&) = delete;
-    TextFile& operator=(const TextFile&) = delete;
-    ~TextFile();  // closes quietly if close() was not called
+    explicit TextFile(const std::string& path) : file_(open_for_writing(path)) {}
 
-    // Writes UTF-8 text with "\n" line ends in one system write after conversion; throws
-    // relay::OsError, or relay::Error for a character the narrow encoding cannot represent.
-    void write(std::string_view utf8);
+    // Writes the text in one system write after the whole of it is converted, so a text that
+    // cannot be encoded writes nothing; throws as encode_text and File::write.
+    void write(std::string_view utf8) { file_.write(encode_text(utf8)); }
     // Closes and reports a failure of the close; throws relay::OsError.
-    void close();
+    void close() { file_.close(); }
 
   private:
-    void* handle_ = nullptr;
-    std::string path_;
+    File file_;
 };
 
 // True when anything, a file or a folder, exists at the path (links followed); a path that

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "relay/join.h"
@@ -202,7 +203,7 @@ std::string join_error_lines(std::string bytes) {
 std::string recognize_text(const Image& image) {
     const std::string& dir = temporary_directory();
     std::string name;
-    std::optional<platform::OpenFile> base_file;
+    std::optional<platform::File> base_file;
     for (int attempt = 0; !base_file; ++attempt) {
         if (attempt == 10000) {
             throw OsError(std::error_code(EEXIST, std::generic_category()),

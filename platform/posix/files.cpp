@@ -5,18 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
-#include "platform/posix/fd.h"
 #include "relay/error.h"
 
 namespace platform {
-
-using posix::fd_of;
-using posix::handle_of;
-using posix::write_all;
 
 std::optional<std::string> environment_variable(const std::string& name) {
     const char* value = std::getenv(name.c_str());
@@ -40,64 +34,6 @@ std::string current_directory() {
 
 bool is_absolute_path(std::string_view path) {
     return !path.empty() && path.front() == '/';
-}
-
-OpenFile::OpenFile(OpenFile&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)) {
-    other.handle_ = nullptr;
-}
-
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != nullptr) {
-            ::close(fd_of(handle_));
-        }
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        other.handle_ = nullptr;
-    }
-    return *this;
-}
-
-OpenFile::~OpenFile() {
-    if (handle_ != nullptr) {
-        ::close(fd_of(handle_));
-    }
-}
-
-void OpenFile::write(std::string_view bytes) {
-    write_all(fd_of(handle_), bytes, path_);
-}
-
-void OpenFile::close() {
-    posix::close_handle(handle_, path_);
-}
-
-std::optional<OpenFile> create_new_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            return std::nullopt;
-        }
-        relay::throw_errno(errno, "cannot create " + path);
-    }
-    return OpenFile(handle_of(fd), path);
-}
-
-void write_binary_file(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        relay::throw_errno(errno, "cannot open " + path);
-    }
-    try {
-        write_all(fd, bytes, path);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0) {
-        relay::throw_errno(errno, "cannot close " + path);
-    }
 }
 
 std::string read_binary_file(const std::string& path) {

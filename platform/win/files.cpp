@@ -13,11 +13,6 @@ bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
-bool is_directory(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 }  // namespace
 
 std::optional<std::string> environment_variable(const std::string& name) {
@@ -70,72 +65,6 @@ bool is_absolute_path(std::string_view path) {
         return true;
     }
     return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
-}
-
-OpenFile::OpenFile(OpenFile&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)) {
-    other.handle_ = nullptr;
-}
-
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != nullptr) {
-            CloseHandle(handle_);
-        }
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        other.handle_ = nullptr;
-    }
-    return *this;
-}
-
-OpenFile::~OpenFile() {
-    if (handle_ != nullptr) {
-        CloseHandle(handle_);
-    }
-}
-
-void OpenFile::write(std::string_view bytes) {
-    win::write_all(handle_, bytes, path_);
-}
-
-void OpenFile::close() {
-    win::close_handle(handle_, path_);
-}
-
-std::optional<OpenFile> create_new_file(const std::string& path) {
-    const std::wstring wide = win::widen(path);
-    HANDLE handle =
-        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        // A folder of that name is refused as access denied: the name is taken all the same.
-        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ||
-            (code == ERROR_ACCESS_DENIED && is_directory(wide))) {
-            return std::nullopt;
-        }
-        win::throw_win32("cannot create " + path, code);
-    }
-    return OpenFile(handle, path);
-}
-
-void write_binary_file(const std::string& path, std::string_view bytes) {
-    HANDLE handle =
-        CreateFileW(win::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        win::throw_last_error("cannot open " + path);
-    }
-    try {
-        win::write_all(handle, bytes, path);
-    } catch (...) {
-        CloseHandle(handle);
-        throw;
-    }
-    if (!CloseHandle(handle)) {
-        win::throw_last_error("cannot close " + path);
-    }
 }
 
 std::string read_binary_file(const std::string& path) {

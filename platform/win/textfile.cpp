@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/win/text_encoding.h"
@@ -10,31 +9,9 @@
 
 namespace platform {
 
-TextFile::TextFile(const std::string& path) : path_(path) {
-    // Shared like the C runtime's "w" mode, so that the EA may read while the relay writes.
-    HANDLE handle =
-        CreateFileW(win::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        win::throw_last_error("cannot open " + path);
-    }
-    handle_ = handle;
-}
-
-TextFile::~TextFile() {
-    if (handle_ != nullptr) {
-        CloseHandle(handle_);
-    }
-}
-
-void TextFile::write(std::string_view utf8) {
-    // Converted whole before anything is written, so an unencodable text writes nothing.
-    const std::string bytes = win::encode_ansi_text(utf8, GetACP());
-    win::write_all(handle_, bytes, path_);
-}
-
-void TextFile::close() {
-    win::close_handle(handle_, path_);
+// Converted whole before anything is written, so an unencodable text writes nothing.
+std::string encode_text(std::string_view utf8) {
+    return win::encode_ansi_text(utf8, GetACP());
 }
 
 bool path_exists(const std::string& path) {

@@ -98,27 +98,4 @@ std::string narrow(std::wstring_view utf16) {
     return text;
 }
 
-void write_all(void* handle, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const DWORD chunk =
-            bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
-            throw_last_error("cannot write " + path);
-        }
-        bytes.remove_prefix(written);
-    }
-}
-
-void close_handle(void*& handle, const std::string& path) {
-    if (handle == nullptr) {
-        return;
-    }
-    HANDLE closing = handle;
-    handle = nullptr;
-    if (!CloseHandle(closing)) {
-        throw_last_error("cannot close " + path);
-    }
-}
-
 }  // namespace platform::win

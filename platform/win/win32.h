@@ -19,11 +19,6 @@ const std::error_category& win32_category();
 [[noreturn]] void throw_last_error(const std::string& what,
                                    std::source_location where = std::source_location::current());
 
-// Writes all bytes to an open file handle; throws relay::OsError.
-void write_all(void* handle, std::string_view bytes, const std::string& path);
-// Closes the handle and clears it; a failed close is an error.
-void close_handle(void*& handle, const std::string& path);
-
 // UTF-8 text to UTF-16; throws relay::UnicodeDecodeError for bytes that are not UTF-8.
 std::wstring widen(std::string_view utf8);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.

@@ -1,3 +1,4 @@
+#include "platform/file.h"
 #include "platform/files.h"
 #include "relay/join.h"
 
