@@ -2,19 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/screen.h"
+#include "relay/image.h"
 
 namespace relay {
-
-// width x height pixels of red, green, blue, top row first.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    bool operator==(const Image&) const = default;
-};
 
 // Screen edges; right and bottom lie outside the rectangle.
 struct ScreenRect {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "relay/capture.h"
 #include "relay/error.h"
+#include "relay/image.h"
 
 namespace relay {
 

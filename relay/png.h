@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "relay/capture.h"
+#include "relay/image.h"
 
 namespace relay {
 

@@ -213,20 +213,33 @@ bool redirect_once(Tcl_Interp* interp, Display* display, Window root) {
     return true;
 }
 
-std::optional<unsigned long> opacity_of(Display* display, Window window, Atom opacity) {
-    Atom type = None;
+// Up to max_items values of a 32-bit property of the given type; empty when it is missing or of
+// another type. Xlib hands 32-bit items over as longs.
+std::vector<unsigned long> read_property(Display* display, Window window, Atom property, Atom type,
+                                         long max_items) {
+    Atom actual_type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, opacity, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) != Success) {
-        return std::nullopt;
+    if (XGetWindowProperty(display, window, property, 0, max_items, False, type, &actual_type,
+                           &format, &count, &after, &data) != Success) {
+        return {};
     }
     std::unique_ptr<unsigned char, XFreer<unsigned char>> owned(data);
-    if (type != XA_CARDINAL || format != 32 || count < 1) {
+    if (actual_type != type || format != 32 || data == nullptr) {
+        return {};
+    }
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    return std::vector<unsigned long>(items, items + count);
+}
+
+std::optional<unsigned long> opacity_of(Display* display, Window window, Atom opacity) {
+    const std::vector<unsigned long> value =
+        read_property(display, window, opacity, XA_CARDINAL, 1);
+    if (value.empty()) {
         return std::nullopt;
     }
-    return *reinterpret_cast<unsigned long*>(data) & 0xffffffffUL;
+    return value.front() & 0xffffffffUL;
 }
 
 // The root's children whose window manager client is translucent: a manager may keep the
@@ -234,21 +247,8 @@ std::optional<unsigned long> opacity_of(Display* display, Window window, Atom op
 std::set<Window> frames_of_translucent_clients(Display* display, Window root, Atom opacity) {
     std::set<Window> frames;
     const Atom client_list = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, root, client_list, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) != Success) {
-        return frames;
-    }
-    std::unique_ptr<unsigned char, XFreer<unsigned char>> owned(data);
-    if (type != XA_WINDOW || format != 32) {
-        return frames;
-    }
-    const auto* clients = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-        Window window = clients[i];
+    for (const unsigned long client : read_property(display, root, client_list, XA_WINDOW, 4096)) {
+        Window window = client;
         const auto value = opacity_of(display, window, opacity);
         if (!value || *value == 0xffffffffUL) {
             continue;
