@@ -35,7 +35,8 @@ std::string error_summary(const std::exception& e) {
 namespace {
 
 std::string trace_block(const std::exception& e) {
-    std::string out = "Traceback (most recent call last):\n";
+    // One frame: where the error was raised (for a Tcl error, followed by Tcl's own trace).
+    std::string out = "Raised at:\n";
     if (const auto* traced = dynamic_cast<const Traced*>(&e)) {
         for (const auto& line : traced->trace()) {
             out += line + "\n";

@@ -9,7 +9,7 @@ namespace relay {
 
 void save_to_file(const std::vector<std::string>& valid_entries) {
     if (file_path.empty() || valid_entries.empty()) {
-        platform::print_line(not_read_message);
+        platform::print_line(kNotReadMessage);
         return;
     }
 
@@ -20,7 +20,7 @@ void save_to_file(const std::vector<std::string>& valid_entries) {
     }
     const std::string current_command = last_entry.substr(comma + 1);
     if (current_command == last_command) {
-        platform::print_line(same_command_message);
+        platform::print_line(kSameCommandMessage);
         return;
     }
 
@@ -36,7 +36,7 @@ void save_to_file(const std::vector<std::string>& valid_entries) {
     platform::TextFile file(file_path);
     try {
         file.write(content);
-        platform::print_line(std::string(executed_message) + last_entry);
+        platform::print_line(std::string(kExecutedMessage) + last_entry);
     } catch (...) {
         // Closed before the error leaves; a failing close becomes the error.
         file.close();

@@ -7,11 +7,11 @@
 
 namespace relay {
 
-inline constexpr std::string_view not_read_message =
+inline constexpr std::string_view kNotReadMessage =
     "EA không đọc được lệnh, nếu quá nhiều lần không đọc được hãy chuyển khung đọc tín hiệu đến "
     "vị trí thích hợp hơn..";
-inline constexpr std::string_view same_command_message = "Ok";
-inline constexpr std::string_view executed_message = "EA đã thực hiện lệnh: ";
+inline constexpr std::string_view kSameCommandMessage = "Ok";
+inline constexpr std::string_view kExecutedMessage = "EA đã thực hiện lệnh: ";
 
 // Writes the command entries of one scan tick to file_path when the command text of the last
 // one differs from last_command, and prints one console line either way. last_command changes

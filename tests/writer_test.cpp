@@ -29,8 +29,8 @@ constexpr const char* line_end = "\r\n";
 constexpr const char* line_end = "\n";
 #endif
 
-const std::string not_read(relay::not_read_message);
-const std::string executed(relay::executed_message);
+const std::string not_read(relay::kNotReadMessage);
+const std::string executed(relay::kExecutedMessage);
 
 std::string read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -29,8 +29,8 @@ namespace {
 
 const char* kFrame = "Khung cảnh báo";
 const char* kSetUp = "Bắt đầu đọc";
-const std::string kExecuted(relay::executed_message);
-const std::string kNotRead(relay::not_read_message);
+const std::string kExecuted(relay::kExecutedMessage);
+const std::string kNotRead(relay::kNotReadMessage);
 const std::string kChooser = ".__tk_choosedir";
 // Where the user puts the alert and the scan frame over it, away from the set-up window.
 constexpr int kAlertX = 700, kAlertY = 400;

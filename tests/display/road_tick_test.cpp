@@ -24,7 +24,7 @@ using relay_test::read_file;
 namespace {
 
 const std::string kEmpty = "Không có văn bản nhận diện được.\n";
-const std::string kNotRead = std::string(relay::not_read_message) + "\n";
+const std::string kNotRead = std::string(relay::kNotReadMessage) + "\n";
 
 class Tick : public ::testing::Test {
   protected:
