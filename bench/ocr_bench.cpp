@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "bench/ocr_alone.h"
+#include "base/join.h"
+#include "ocr_alone.h"
 #include "platform/file.h"
 #include "platform/files.h"
 #include "relay/capture.h"
-#include "relay/join.h"
 #include "relay/ocr.h"
 #include "relay/png.h"
 #include "relay/state.h"

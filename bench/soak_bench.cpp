@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ocr_alone.h"
+#include "ocr_alone.h"
 #include "relay/ocr.h"
 #include "relay/scan.h"
 #include "relay/startup.h"

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <random>
 
+#include "base/error.h"
+#include "base/join.h"
 #include "platform/console.h"
 #include "platform/textfile.h"
-#include "relay/error.h"
-#include "relay/join.h"
 
 namespace relay {
 

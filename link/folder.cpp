@@ -1,10 +1,10 @@
 #include "link/folder.h"
 
+#include "base/join.h"
 #include "link/companion.h"
 #include "link/setup_window.h"
 #include "platform/console.h"
 #include "platform/textfile.h"
-#include "relay/join.h"
 #include "relay/state.h"
 
 namespace relay {

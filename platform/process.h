@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace platform {
 

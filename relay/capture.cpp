@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/error.h"
 #include "platform/console.h"
-#include "relay/error.h"
 #include "relay/state.h"
 
 namespace relay {

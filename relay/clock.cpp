@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace relay {
 

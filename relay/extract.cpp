@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/unicode.h"
 #include "relay/clock.h"
-#include "relay/unicode.h"
 
 namespace relay {
 

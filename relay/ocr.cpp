@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/join.h"
+#include "base/unicode.h"
 #include "platform/file.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "relay/join.h"
 #include "relay/png.h"
 #include "relay/state.h"
-#include "relay/unicode.h"
 
 namespace relay {
 

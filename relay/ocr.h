@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "relay/error.h"
+#include "base/error.h"
 #include "relay/image.h"
 
 namespace relay {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace relay {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/unicode.h"
 #include "platform/console.h"
 #include "relay/capture.h"
 #include "relay/extract.h"
 #include "relay/ocr.h"
 #include "relay/state.h"
-#include "relay/unicode.h"
 #include "relay/writer.h"
 
 namespace relay {

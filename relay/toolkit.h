@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 struct Tcl_Interp;
 

@@ -1,8 +1,8 @@
 #include "relay/writer.h"
 
+#include "base/error.h"
 #include "platform/console.h"
 #include "platform/textfile.h"
-#include "relay/error.h"
 #include "relay/state.h"
 
 namespace relay {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace relay {
 namespace {

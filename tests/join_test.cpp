@@ -1,4 +1,4 @@
-#include "relay/join.h"
+#include "base/join.h"
 
 #include <gtest/gtest.h>
 

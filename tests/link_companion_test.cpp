@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "e2e/support.h"
-#include "relay/error.h"
 #include "relay/extract.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include "base/error.h"
 #include "e2e/support.h"
 #include "link/folder.h"
-#include "relay/error.h"
 #include "relay/state.h"
 
 namespace fs = std::filesystem;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode.h"
 #include "relay/png.h"
 #include "relay/state.h"
-#include "relay/unicode.h"
 
 namespace fs = std::filesystem;
 

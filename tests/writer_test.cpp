@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "relay/error.h"
+#include "base/error.h"
 #include "relay/state.h"
 
 namespace {

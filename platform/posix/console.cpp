@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace platform {
 

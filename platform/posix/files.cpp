@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace platform {
 

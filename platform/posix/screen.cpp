@@ -20,7 +20,7 @@
 #include <set>
 #include <thread>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace platform {
 

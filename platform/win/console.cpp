@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/error.h"
 #include "platform/win/win32.h"
-#include "relay/error.h"
 
 namespace platform {
 

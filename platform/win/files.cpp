@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "base/join.h"
 #include "platform/win/win32.h"
-#include "relay/join.h"
 
 namespace platform {
 

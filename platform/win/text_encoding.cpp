@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
+#include "base/unicode.h"
 #include "platform/win/win32.h"
-#include "relay/unicode.h"
 
 namespace platform::win {
 

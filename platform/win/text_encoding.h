@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace platform::win {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "relay/error.h"
-#include "relay/unicode.h"
+#include "base/error.h"
+#include "base/unicode.h"
 
 namespace platform::win {
 

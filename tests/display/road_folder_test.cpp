@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "e2e/support.h"
 #include "link/companion.h"
 #include "link/folder.h"
 #include "link/setup_window.h"
-#include "relay/error.h"
 #include "relay/state.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
-#include "platform/file.h"
 #include "platform/files.h"
-#include "relay/join.h"
+#include "base/join.h"
+#include "platform/file.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/error.h"
 #include "platform/win/win32.h"
-#include "relay/error.h"
 
 namespace {
 

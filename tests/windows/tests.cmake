@@ -15,7 +15,12 @@ endforeach()
 foreach(source ${RELAY_WIN_TESTS})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE relay_core GTest::gtest GTest::gtest_main)
+  # The Windows face's own tests need the platform alone; the portable ones the whole relay.
+  if(source MATCHES "/windows/")
+    target_link_libraries(${name} PRIVATE relay_platform GTest::gtest GTest::gtest_main)
+  else()
+    target_link_libraries(${name} PRIVATE relay_core GTest::gtest GTest::gtest_main)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     "RELAY_TEST_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}\""

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "relay/error.h"
+#include "base/error.h"
 
 namespace {
 

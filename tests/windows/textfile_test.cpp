@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/error.h"
 #include "platform/win/win32.h"
-#include "relay/error.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "relay/unicode.h"
+#include "base/unicode.h"
 
 #include <utf8proc.h>
 
