@@ -23,7 +23,8 @@ TesseractNotFoundError::TesseractNotFoundError(const std::string& program,
       text_(program +
             " is not installed or it's not in your PATH. See README file for more information.") {}
 
-TesseractError::TesseractError(int status_, std::string message_, std::source_location where)
+TesseractError::TesseractError(std::int64_t status_, std::string message_,
+                               std::source_location where)
     : Error("exit status " + std::to_string(status_) + ": " + message_, where),
       status(status_),
       message(std::move(message_)) {}
@@ -119,7 +120,7 @@ std::string exchange(const Image& image, const std::string& base) {
             }
         });
     }
-    const int status = child->wait();
+    const std::int64_t status = child->wait();
     for (const auto& failure : {output_failure, error_failure}) {
         if (failure) {
             std::rethrow_exception(failure);

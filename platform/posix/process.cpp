@@ -114,7 +114,7 @@ std::size_t ChildProcess::read(Stream stream, char* buffer, std::size_t size) {
     }
 }
 
-int ChildProcess::wait() {
+std::int64_t ChildProcess::wait() {
     int status = 0;
     pid_t done = -1;
     while ((done = ::waitpid(impl_->pid, &status, 0)) < 0 && errno == EINTR) {
