@@ -76,7 +76,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args) : impl_(std::ma
     if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &startup, &info)) {
         const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        if (win::is_not_found(code)) {
             throw ProgramNotFound(std::error_code(static_cast<int>(code), win::win32_category()),
                                   "cannot start " + program);
         }
