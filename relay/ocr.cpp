@@ -144,21 +144,18 @@ std::string find_temporary_directory() {
     for (const auto& folder : platform::default_temporary_folders()) {
         candidates.push_back(folder);
     }
-    std::optional<std::string> cwd;
     try {
-        cwd = platform::current_directory();
-        candidates.push_back(*cwd);
+        candidates.push_back(platform::current_directory());
     } catch (const std::exception&) {
         // Without a current directory only absolute candidates remain.
     }
     std::string tried;
     for (const auto& candidate : candidates) {
-        std::string dir = candidate;
-        if (!platform::is_absolute_path(dir)) {
-            if (!cwd) {
-                continue;
-            }
-            dir = join_path(*cwd, dir);
+        std::string dir;
+        try {
+            dir = platform::absolute_path(candidate);
+        } catch (const std::exception&) {
+            continue;
         }
         if (usable(dir)) {
             return dir;

@@ -11,6 +11,7 @@
 
 #include "platform/posix/fd.h"
 #include "relay/error.h"
+#include "relay/join.h"
 
 namespace platform {
 
@@ -38,8 +39,11 @@ std::string current_directory() {
     return cwd.get();
 }
 
-bool is_absolute_path(std::string_view path) {
-    return !path.empty() && path.front() == '/';
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    return relay::join_path(current_directory(), path);
 }
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
