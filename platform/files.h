@@ -18,8 +18,11 @@ std::vector<std::string> default_temporary_folders();
 // The working directory as an absolute path; throws relay::OsError.
 std::string current_directory();
 
-// True for a path that does not depend on the working directory.
-bool is_absolute_path(std::string_view path);
+// The path made absolute as the system resolves it against the working directory; on Windows
+// that includes a path from the current drive's root ("\Temp") and one from a drive's own
+// current folder ("C:Temp"). An absolute path is kept as it stands. Throws relay::OsError
+// (for a relative path without a working directory).
+std::string absolute_path(const std::string& path);
 
 // The whole content of a file; throws relay::OsError (not found included).
 std::string read_binary_file(const std::string& path);

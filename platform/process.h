@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +38,9 @@ class ChildProcess {
     std::size_t read(Stream stream, char* buffer, std::size_t size);
 
     // Waits for the child to end, without a time limit, and closes the pipes. Returns the exit
-    // status as the system reports it (on POSIX, minus the signal number for a killed child).
-    int wait();
+    // status as the system reports it: on Windows unsigned 32-bit (a crash is 0xC0000005, not
+    // negative), on POSIX minus the signal number for a killed child.
+    std::int64_t wait();
 
   private:
     struct Impl;

@@ -24,7 +24,8 @@ TesseractNotFoundError::TesseractNotFoundError(const std::string& program,
       text_(program +
             " is not installed or it's not in your PATH. See README file for more information.") {}
 
-TesseractError::TesseractError(int status_, std::string message_, std::source_location where)
+TesseractError::TesseractError(std::int64_t status_, std::string message_,
+                               std::source_location where)
     : Error("exit status " + std::to_string(status_) + ": " + message_, where),
       status(status_),
       message(std::move(message_)) {}
@@ -120,7 +121,7 @@ std::string exchange(const Image& image, const std::string& base) {
             }
         });
     }
-    const int status = child->wait();
+    const std::int64_t status = child->wait();
     for (const auto& failure : {output_failure, error_failure}) {
         if (failure) {
             std::rethrow_exception(failure);
@@ -144,21 +145,18 @@ std::string find_temporary_directory() {
     for (const auto& folder : platform::default_temporary_folders()) {
         candidates.push_back(folder);
     }
-    std::optional<std::string> cwd;
     try {
-        cwd = platform::current_directory();
-        candidates.push_back(*cwd);
+        candidates.push_back(platform::current_directory());
     } catch (const std::exception&) {
         // Without a current directory only absolute candidates remain.
     }
     std::string tried;
     for (const auto& candidate : candidates) {
-        std::string dir = candidate;
-        if (!platform::is_absolute_path(dir)) {
-            if (!cwd) {
-                continue;
-            }
-            dir = join_path(*cwd, dir);
+        std::string dir;
+        try {
+            dir = platform::absolute_path(candidate);
+        } catch (const std::exception&) {
+            continue;
         }
         if (usable(dir)) {
             return dir;

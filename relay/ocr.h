@@ -2,6 +2,7 @@
 // temporary directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/error.h"
@@ -24,11 +25,11 @@ class TesseractNotFoundError : public OsError {
 // The OCR program ended with an exit status other than 0.
 class TesseractError : public Error {
   public:
-    TesseractError(int status, std::string message,
+    TesseractError(std::int64_t status, std::string message,
                    std::source_location where = std::source_location::current());
     std::string kind() const override { return "TesseractError"; }
 
-    int status;           // as the system reports it
+    std::int64_t status;  // as the system reports it
     std::string message;  // the program's standard error, its lines joined
 };
 

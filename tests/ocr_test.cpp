@@ -1,10 +1,13 @@
 #include "relay/ocr.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "platform/process.h"
 #include "relay/png.h"
 #include "relay/state.h"
 
@@ -198,6 +202,62 @@ TEST_F(Recognition, ProgramThatCannotRunFailsWithTheSystemError) {
     } catch (const OsError& e) {
         EXPECT_EQ(e.code(), std::errc::permission_denied) << e.what();
     }
+}
+
+// The relay's own signal state for one scope: SIGPIPE ignored, as the relay sets it, and
+// SIGUSR1 blocked on this thread.
+class RelaySignals {
+  public:
+    RelaySignals() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &old_pipe_);
+        sigset_t usr1;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &usr1, &old_mask_);
+    }
+    ~RelaySignals() {
+        pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+        sigaction(SIGPIPE, &old_pipe_, nullptr);
+    }
+
+  private:
+    struct sigaction old_pipe_ {};
+    sigset_t old_mask_{};
+};
+
+// The OCR program reads its own signal state: cat is started directly, so nothing in between
+// resets it.
+TEST(OcrProgramStart, EverySignalAtItsDefaultAndNoneBlocked) {
+    std::string status;
+    {
+        RelaySignals relay_signals;
+        platform::ChildProcess child({"/bin/cat", "/proc/self/status"});
+        child.close_input();
+        char buffer[4096];
+        while (const std::size_t n =
+                   child.read(platform::ChildProcess::Stream::output, buffer, sizeof buffer)) {
+            status.append(buffer, n);
+        }
+        ASSERT_EQ(child.wait(), 0);
+    }
+    auto mask = [&](const std::string& field) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(status, m, std::regex("\n" + field + ":\\s*([0-9a-f]+)\n")))
+            << status;
+        return m.empty() ? ~0ull : std::stoull(m[1], nullptr, 16);
+    };
+    EXPECT_EQ(mask("SigBlk"), 0u);
+    // glibc leaves its own two signals below SIGRTMIN ignored in what it spawns; no program
+    // can use them. Every other signal is at its default.
+    std::uint64_t usable = 0;
+    for (int sig = 1; sig <= 64; ++sig) {
+        if (sig < 32 || sig >= SIGRTMIN) {
+            usable |= 1ull << (sig - 1);
+        }
+    }
+    EXPECT_EQ(mask("SigIgn") & usable, 0u) << std::hex << mask("SigIgn");
 }
 
 TEST_F(Recognition, DeleteFailureReplacesTheResultAndTheRestIsRemoved) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/error.h"
+#include "base/join.h"
 
 namespace platform {
 
@@ -32,8 +33,11 @@ std::string current_directory() {
     return cwd.get();
 }
 
-bool is_absolute_path(std::string_view path) {
-    return !path.empty() && path.front() == '/';
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    return relay::join_path(current_directory(), path);
 }
 
 std::string read_binary_file(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 extern char** environ;
 
@@ -59,8 +60,19 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args) : impl_(std::ma
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    // The relay ignores SIGPIPE and may block signals; the program starts as any program
+    // expects, with every signal at its default and none blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const int rc =
-        ::posix_spawn(&impl_->pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn(&impl_->pid, args[0].c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc == ENOENT) {
         throw ProgramNotFound(std::error_code(rc, std::generic_category()),
@@ -102,7 +114,7 @@ std::size_t ChildProcess::read(Stream stream, char* buffer, std::size_t size) {
     }
 }
 
-int ChildProcess::wait() {
+std::int64_t ChildProcess::wait() {
     int status = 0;
     pid_t done = -1;
     while ((done = ::waitpid(impl_->pid, &status, 0)) < 0 && errno == EINTR) {

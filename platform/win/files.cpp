@@ -13,6 +13,14 @@ bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
+// A drive with its root ("C:\"), or a network share ("\\server\share").
+bool is_absolute(std::string_view path) {
+    if (path.size() >= 3 && path[1] == ':' && is_separator(path[2])) {
+        return true;
+    }
+    return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+}
+
 }  // namespace
 
 std::optional<std::string> environment_variable(const std::string& name) {
@@ -59,12 +67,26 @@ std::string current_directory() {
     return win::narrow(dir);
 }
 
-// A drive with its root ("C:\"), or a network share ("\\server\share").
-bool is_absolute_path(std::string_view path) {
-    if (path.size() >= 3 && path[1] == ':' && is_separator(path[2])) {
-        return true;
+std::string absolute_path(const std::string& path) {
+    if (is_absolute(path)) {
+        return path;
     }
-    return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+    // The system's own resolution: "\Temp" takes the current drive, "C:Temp" the current
+    // folder of drive C:, which need not be the working directory's drive.
+    const std::wstring wide = win::widen(path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) {
+            win::throw_last_error("cannot make " + path + " absolute");
+        }
+        if (n < full.size()) {
+            full.resize(n);
+            return win::narrow(full);
+        }
+        full.resize(n);
+    }
 }
 
 std::string read_binary_file(const std::string& path) {

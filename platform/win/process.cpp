@@ -76,7 +76,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args) : impl_(std::ma
     if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &startup, &info)) {
         const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        if (win::is_not_found(code)) {
             throw ProgramNotFound(std::error_code(static_cast<int>(code), win::win32_category()),
                                   "cannot start " + program);
         }
@@ -118,7 +118,7 @@ std::size_t ChildProcess::read(Stream stream, char* buffer, std::size_t size) {
     return n;
 }
 
-int ChildProcess::wait() {
+std::int64_t ChildProcess::wait() {
     const DWORD done = WaitForSingleObject(impl_->process, INFINITE);
     const DWORD wait_code = GetLastError();
     impl_->waited = true;
@@ -130,8 +130,7 @@ int ChildProcess::wait() {
     if (!GetExitCodeProcess(impl_->process, &status)) {
         win::throw_last_error("cannot read the exit status of the child process");
     }
-    // A crash status such as 0xC0000005 reads as a negative number.
-    return static_cast<int>(status);
+    return status;
 }
 
 }  // namespace platform

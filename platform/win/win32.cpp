@@ -35,11 +35,10 @@ class Win32Category : public std::error_category {
     }
 
     std::error_condition default_error_condition(int code) const noexcept override {
+        if (is_not_found(static_cast<DWORD>(code))) {
+            return std::errc::no_such_file_or_directory;
+        }
         switch (code) {
-            case ERROR_FILE_NOT_FOUND:
-            case ERROR_PATH_NOT_FOUND:
-            case ERROR_INVALID_DRIVE:
-                return std::errc::no_such_file_or_directory;
             case ERROR_ACCESS_DENIED:
             case ERROR_SHARING_VIOLATION:
                 return std::errc::permission_denied;
@@ -61,6 +60,19 @@ class Win32Category : public std::error_category {
 };
 
 }  // namespace
+
+bool is_not_found(unsigned long code) noexcept {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:   // no such server
+        case ERROR_BAD_NET_NAME:  // no such share on it
+            return true;
+        default:
+            return false;
+    }
+}
 
 const std::error_category& win32_category() {
     static const Win32Category category;

@@ -13,6 +13,10 @@ namespace platform::win {
 // a denied access or an existing name compare equal to the matching std::errc.
 const std::error_category& win32_category();
 
+// True for the codes by which the system says that a file, or a folder, drive, server or share
+// on its path, does not exist; they compare equal to std::errc::no_such_file_or_directory.
+bool is_not_found(unsigned long code) noexcept;
+
 // Throws relay::OsError for the code (GetLastError() by default) with the given context.
 [[noreturn]] void throw_win32(const std::string& what, unsigned long code,
                               std::source_location where = std::source_location::current());

@@ -1,6 +1,7 @@
 // Stand-in for tesseract.exe: "fake_tesseract IMAGE BASE txt" writes the bytes of reply.txt
 // (beside the program) to BASE.txt and exits 0. When status.txt is there too, it writes its
-// second line on and after to the standard error and exits with the number on its first line.
+// second line on and after to the standard error and exits with the number on its first line,
+// an unsigned 32-bit status as ExitProcess takes it (3221225477 is the crash 0xC0000005).
 // Every call appends the command line it got to calls.log.
 #include <fcntl.h>
 #include <io.h>
@@ -51,7 +52,8 @@ int main() {
         _setmode(_fileno(stderr), _O_BINARY);
         const auto line_end = status.find('\n');
         std::fputs(line_end == std::string::npos ? "" : status.c_str() + line_end + 1, stderr);
-        return std::stoi(status);
+        std::fflush(stderr);
+        ExitProcess(static_cast<UINT>(std::stoul(status)));
     }
     const std::string reply = read_file(folder + L"\\reply.txt", found);
     std::ofstream((std::wstring(argv[2]) + L".txt").c_str(), std::ios::binary) << reply;

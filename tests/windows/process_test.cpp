@@ -58,6 +58,34 @@ TEST(WindowsChildProcess, MissingProgramOrFolderIsProgramNotFound) {
     }
 }
 
+// Windows says ERROR_BAD_NETPATH for a server that is not there and ERROR_BAD_NET_NAME for a
+// share that is not there; wine, which has no network, says ERROR_BAD_DEV_TYPE for both.
+TEST(WindowsChildProcess, MissingServerOrShareIsProgramNotFoundWhereTheSystemSaysSo) {
+    struct Code {
+        unsigned long code;
+        bool not_found;
+    };
+    for (const Code& c : {Code{ERROR_FILE_NOT_FOUND, true}, Code{ERROR_PATH_NOT_FOUND, true},
+                          Code{ERROR_INVALID_DRIVE, true}, Code{ERROR_BAD_NETPATH, true},
+                          Code{ERROR_BAD_NET_NAME, true}, Code{ERROR_ACCESS_DENIED, false},
+                          Code{ERROR_BAD_DEV_TYPE, false}, Code{ERROR_BAD_EXE_FORMAT, false}}) {
+        EXPECT_EQ(platform::win::is_not_found(c.code), c.not_found) << c.code;
+        const std::error_code code(static_cast<int>(c.code), platform::win::win32_category());
+        EXPECT_EQ(code == std::errc::no_such_file_or_directory, c.not_found) << c.code;
+    }
+    for (const std::string path : {"\\\\nonexistent-server\\share\\tesseract.exe",
+                                   "\\\\localhost\\no-such-share\\tesseract.exe"}) {
+        try {
+            ChildProcess child({path});
+            FAIL() << "started " << path;
+        } catch (const platform::ProgramNotFound& e) {
+            EXPECT_TRUE(platform::win::is_not_found(e.code().value())) << e.what();
+        } catch (const relay::OsError& e) {
+            EXPECT_FALSE(platform::win::is_not_found(e.code().value())) << e.what();
+        }
+    }
+}
+
 TEST(WindowsChildProcess, FileThatIsNoProgramIsAnotherStartFailure) {
     const fs::path text = fs::temp_directory_path() / "relay_not_a_program.exe";
     std::ofstream(text) << "just text";

@@ -16,7 +16,7 @@ foreach(source ${RELAY_WIN_TESTS})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   # The Windows face's own tests need the platform alone; the portable ones the whole relay.
-  if(source MATCHES "/windows/")
+  if(source MATCHES "/windows/" AND NOT source MATCHES "(recognition|files)_test")
     target_link_libraries(${name} PRIVATE relay_platform GTest::gtest GTest::gtest_main)
   else()
     target_link_libraries(${name} PRIVATE relay_core GTest::gtest GTest::gtest_main)
