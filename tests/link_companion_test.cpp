@@ -60,10 +60,11 @@ std::vector<std::string> announcements(std::size_t from, std::size_t to) {
 class CompanionFiles : public ::testing::Test {
   protected:
     // Runs the step on the folder and returns its console lines.
-    std::vector<std::string> create() {
+    std::vector<std::string> create() { return create_in(dir_.path()); }
+    std::vector<std::string> create_in(const fs::path& folder) {
         ::testing::internal::CaptureStdout();
         try {
-            relay::create_additional_files(dir_.path().string());
+            relay::create_additional_files(relay_test::text_of(folder));
         } catch (...) {
             printed_ = ::testing::internal::GetCapturedStdout();
             throw;
@@ -137,19 +138,56 @@ TEST_F(CompanionFiles, WhateverExistsIsLeftAloneAndSkippedQuietly) {
     EXPECT_EQ(read_file(dir_ / "1_buy.txt"), before);
 }
 
-TEST_F(CompanionFiles, AFifthFileThatCannotBeCreatedEndsTheStep) {
-    // A link into a missing folder: nothing exists at the path, and creating it fails.
-    fs::create_symlink(dir_ / "missing" / "stoploss.txt", dir_ / "stoploss.txt");
+// Whether a file can be made at the path; it is removed again.
+bool can_create(const fs::path& path) {
+    const bool made = std::ofstream(path).is_open();
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return made;
+}
 
-    EXPECT_THROW(create(), relay::OsError);
+// A folder under root so deep that a path to a name of 9 characters in it still fits the
+// system's limit on the length of a path and one to a name of 12 does not. The fifth companion
+// name is the first of 12: nothing exists at its path, and creating it fails.
+fs::path folder_too_deep_for_the_fifth_name(const fs::path& root) {
+    const std::string step(64, 'd');
+    std::error_code ignored;
+    fs::path folder = root;
+    while (fs::create_directory(folder / step, ignored) &&
+           can_create(folder / step / "12_chars.txt")) {
+        folder /= step;
+    }
+    fs::remove(folder / step, ignored);
+    for (std::size_t n = 1; n <= step.size(); ++n) {
+        const fs::path last = folder / std::string(n, 'd');
+        if (fs::create_directory(last, ignored) && can_create(last / "9_cha.txt") &&
+            !can_create(last / "12_chars.txt")) {
+            return last;
+        }
+        fs::remove(last, ignored);
+    }
+    return {};
+}
+
+TEST_F(CompanionFiles, AFifthFileThatCannotBeCreatedEndsTheStep) {
+    const fs::path deep = folder_too_deep_for_the_fifth_name(dir_.path());
+    ASSERT_FALSE(deep.empty()) << "no limit on the length of a path here";
+
+    EXPECT_THROW(create_in(deep), relay::OsError);
     EXPECT_EQ(lines_of(printed_), announcements(0, 4));
     for (std::size_t i = 0; i < kFileNames.size(); ++i) {
-        EXPECT_EQ(fs::exists(dir_ / kFileNames[i]), i < 4) << kFileNames[i];
+        std::error_code too_long;  // the paths after the fourth cannot even be looked at
+        EXPECT_EQ(fs::exists(deep / kFileNames[i], too_long), i < 4) << kFileNames[i];
     }
 
     // Once the cause is gone, the next run makes the rest.
-    fs::remove(dir_ / "stoploss.txt");
-    EXPECT_EQ(create(), announcements(4, kFileNames.size()));
+    const fs::path moved = dir_ / "moved";
+    fs::rename(deep, moved);
+    EXPECT_EQ(create_in(moved), announcements(4, kFileNames.size()));
+    // Empty now; removed from the bottom up, as some systems cannot list folders this deep.
+    for (fs::path p = deep.parent_path(); p != dir_.path(); p = p.parent_path()) {
+        fs::remove(p);
+    }
 }
 
 }  // namespace
