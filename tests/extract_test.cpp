@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/white_space.h"
+
 namespace {
 
 using relay::extract_valid_trades;
@@ -112,6 +114,19 @@ const std::vector<NumberCase> number_cases = {
 TEST(NumberTest, AcceptsOnlyFloatForms) {
     for (const NumberCase& c : number_cases) {
         EXPECT_EQ(passes_number_test(c.text), c.passes) << "number text [" << c.text << "]";
+    }
+}
+
+TEST(NumberTest, WhiteSpaceAtTheEndsIsTheWhiteSpaceSetAlone) {
+    using relay_test::utf8;
+    for (const char32_t c : relay_test::white_space) {
+        EXPECT_TRUE(passes_number_test(utf8(c) + "1.5" + utf8(c))) << "U+" << std::hex << +c;
+    }
+    // Not white space here: these stay part of the number text and fail it.
+    for (const auto& set : {relay_test::not_white_space, relay_test::separators}) {
+        for (const char32_t c : set) {
+            EXPECT_FALSE(passes_number_test(utf8(c) + "1.5" + utf8(c))) << "U+" << std::hex << +c;
+        }
     }
 }
 

@@ -18,6 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The companion files' names and the random contents' actions, in table order.
+const std::vector<std::string> kFileNames = {
+    "1_buy.txt",          "sell.txt",         "order.txt",      "limit.txt",
+    "stoploss.txt",       "3_takeprofit.txt", "2_hedging.txt",  "3_leverage.txt",
+    "margin.txt",         "spread.txt",       "pip.txt",        "lot.txt",
+    "1_signal.txt",       "strategy.txt",     "2_trend.txt",    "1_breakout.txt",
+    "resistance.txt",     "support.txt",      "volatility.txt", "position.txt",
+    "riskmanagement.txt", "slippage.txt",     "liquidity.txt",  "execution.txt",
+    "1_entry.txt",        "exit.txt",         "1_broker.txt",   "2_chart.txt",
+    "indicator.txt",      "1_candlestick.txt"};
+const std::vector<std::string> kActions = {"buy", "long", "closelongshort", "sell", "short"};
+
 const std::set<std::string> kNumbers = {"0.01", "0.02", "0.03", "0.04", "0.05",
                                         "0.06", "0.07", "0.08", "0.09", "0.10"};
 
@@ -28,7 +40,7 @@ bool is_command_text(const std::string& text) {
     }
     const std::string action = text.substr(0, comma);
     bool known = false;
-    for (auto a : relay::actions) {
+    for (const std::string& a : kActions) {
         known = known || a == action;
     }
     return known && kNumbers.count(text.substr(comma + 1)) == 1;
@@ -40,7 +52,7 @@ using relay_test::read_file;
 std::vector<std::string> announcements(std::size_t from, std::size_t to) {
     std::vector<std::string> lines;
     for (std::size_t i = from; i < to; ++i) {
-        lines.push_back(std::string(relay::file_names[i]) + " đã được tạo.");
+        lines.push_back(kFileNames[i] + " đã được tạo.");
     }
     return lines;
 }
@@ -48,10 +60,11 @@ std::vector<std::string> announcements(std::size_t from, std::size_t to) {
 class CompanionFiles : public ::testing::Test {
   protected:
     // Runs the step on the folder and returns its console lines.
-    std::vector<std::string> create() {
+    std::vector<std::string> create() { return create_in(dir_.path()); }
+    std::vector<std::string> create_in(const fs::path& folder) {
         ::testing::internal::CaptureStdout();
         try {
-            relay::create_additional_files(dir_.path().string());
+            relay::create_additional_files(relay_test::text_of(folder));
         } catch (...) {
             printed_ = ::testing::internal::GetCapturedStdout();
             throw;
@@ -90,18 +103,18 @@ TEST(RandomContent, IsOneCommandTextAndReachesEveryActionAndNumber) {
         seen_actions.insert(text.substr(0, comma));
         seen_numbers.insert(text.substr(comma + 1));
     }
-    EXPECT_EQ(seen_actions, std::set<std::string>(relay::actions.begin(), relay::actions.end()));
+    EXPECT_EQ(seen_actions, std::set<std::string>(kActions.begin(), kActions.end()));
     EXPECT_EQ(seen_numbers, kNumbers);
 }
 
 TEST_F(CompanionFiles, AnEmptyFolderGetsAllThirtyInTableOrder) {
-    EXPECT_EQ(create(), announcements(0, relay::file_names.size()));
-    for (auto name : relay::file_names) {
+    EXPECT_EQ(create(), announcements(0, kFileNames.size()));
+    for (const std::string& name : kFileNames) {
         const std::string content = read_file(dir_ / name);
         EXPECT_TRUE(is_command_text(content)) << name << ": " << content;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()),
-              static_cast<long>(relay::file_names.size()));
+              static_cast<long>(kFileNames.size()));
 }
 
 TEST_F(CompanionFiles, WhateverExistsIsLeftAloneAndSkippedQuietly) {
@@ -110,9 +123,9 @@ TEST_F(CompanionFiles, WhateverExistsIsLeftAloneAndSkippedQuietly) {
     fs::create_directory(dir_ / "2_trend.txt");
 
     std::vector<std::string> expected;
-    for (auto name : relay::file_names) {
+    for (const std::string& name : kFileNames) {
         if (name != "sell.txt" && name != "lot.txt" && name != "2_trend.txt") {
-            expected.push_back(std::string(name) + " đã được tạo.");
+            expected.push_back(name + " đã được tạo.");
         }
     }
     EXPECT_EQ(create(), expected);
@@ -125,19 +138,56 @@ TEST_F(CompanionFiles, WhateverExistsIsLeftAloneAndSkippedQuietly) {
     EXPECT_EQ(read_file(dir_ / "1_buy.txt"), before);
 }
 
-TEST_F(CompanionFiles, AFifthFileThatCannotBeCreatedEndsTheStep) {
-    // A link into a missing folder: nothing exists at the path, and creating it fails.
-    fs::create_symlink(dir_ / "missing" / "stoploss.txt", dir_ / "stoploss.txt");
+// Whether a file can be made at the path; it is removed again.
+bool can_create(const fs::path& path) {
+    const bool made = std::ofstream(path).is_open();
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return made;
+}
 
-    EXPECT_THROW(create(), relay::OsError);
+// A folder under root so deep that a path to a name of 9 characters in it still fits the
+// system's limit on the length of a path and one to a name of 12 does not. The fifth companion
+// name is the first of 12: nothing exists at its path, and creating it fails.
+fs::path folder_too_deep_for_the_fifth_name(const fs::path& root) {
+    const std::string step(64, 'd');
+    std::error_code ignored;
+    fs::path folder = root;
+    while (fs::create_directory(folder / step, ignored) &&
+           can_create(folder / step / "12_chars.txt")) {
+        folder /= step;
+    }
+    fs::remove(folder / step, ignored);
+    for (std::size_t n = 1; n <= step.size(); ++n) {
+        const fs::path last = folder / std::string(n, 'd');
+        if (fs::create_directory(last, ignored) && can_create(last / "9_cha.txt") &&
+            !can_create(last / "12_chars.txt")) {
+            return last;
+        }
+        fs::remove(last, ignored);
+    }
+    return {};
+}
+
+TEST_F(CompanionFiles, AFifthFileThatCannotBeCreatedEndsTheStep) {
+    const fs::path deep = folder_too_deep_for_the_fifth_name(dir_.path());
+    ASSERT_FALSE(deep.empty()) << "no limit on the length of a path here";
+
+    EXPECT_THROW(create_in(deep), relay::OsError);
     EXPECT_EQ(lines_of(printed_), announcements(0, 4));
-    for (std::size_t i = 0; i < relay::file_names.size(); ++i) {
-        EXPECT_EQ(fs::exists(dir_ / relay::file_names[i]), i < 4) << relay::file_names[i];
+    for (std::size_t i = 0; i < kFileNames.size(); ++i) {
+        std::error_code too_long;  // the paths after the fourth cannot even be looked at
+        EXPECT_EQ(fs::exists(deep / kFileNames[i], too_long), i < 4) << kFileNames[i];
     }
 
     // Once the cause is gone, the next run makes the rest.
-    fs::remove(dir_ / "stoploss.txt");
-    EXPECT_EQ(create(), announcements(4, relay::file_names.size()));
+    const fs::path moved = dir_ / "moved";
+    fs::rename(deep, moved);
+    EXPECT_EQ(create_in(moved), announcements(4, kFileNames.size()));
+    // Empty now; removed from the bottom up, as some systems cannot list folders this deep.
+    for (fs::path p = deep.parent_path(); p != dir_.path(); p = p.parent_path()) {
+        fs::remove(p);
+    }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(Connection, WithoutAFolderItSaysSoAndTouchesNothing) {
 
 TEST_F(Connection, CreatesOrEmptiesTheCommandFileEachPress) {
     const fs::path file = dir_ / "1_commands.txt";
-    relay::file_path = file.string();
+    relay::file_path = relay_test::text_of(file);
     EXPECT_EQ(connect(), "EA đã được kết nối\n");
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(fs::file_size(file), 0u);
@@ -59,7 +59,7 @@ TEST_F(Connection, CreatesOrEmptiesTheCommandFileEachPress) {
 }
 
 TEST_F(Connection, AFolderGoneSinceTheChoiceIsAnErrorWithoutTheMessage) {
-    const std::string path = (dir_ / "gone" / "1_commands.txt").string();
+    const std::string path = relay_test::text_of(dir_ / "gone" / "1_commands.txt");
     relay::file_path = path;
     EXPECT_THROW(connect(), relay::OsError);
     EXPECT_EQ(printed_, "");

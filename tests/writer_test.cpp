@@ -14,6 +14,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <functional>
+#endif
 
 #include "base/error.h"
 #include "relay/state.h"
@@ -159,6 +170,97 @@ TEST_F(SaveToFile, FailedReportKeepsTheOldCommand) {
     // The next tick with the same text finds it new again and repeats the rewrite.
     EXPECT_EQ(save({"10:00:02,sell,2"}), executed + "10:00:02,sell,2\n");
     EXPECT_EQ(read_bytes(command_file_), std::string("10:00:02,sell,2") + line_end);
+}
+#endif
+
+#ifdef __linux__
+// Runs body in a child process in which the kernel fails the close of the next descriptor
+// opened with EIO, the way a network file system reports a write it lost; a seccomp filter
+// refuses that one close, so the relay's own code runs unchanged. Returns false where such
+// filters are not allowed; out gets the child's standard output and report what body returned.
+bool run_with_next_close_failing(const std::function<std::string()>& body, std::string& out,
+                                 std::string& report) {
+    int out_pipe[2], report_pipe[2];
+    if (::pipe(out_pipe) != 0 || ::pipe(report_pipe) != 0) {
+        return false;
+    }
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out_pipe[1], STDOUT_FILENO);
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        ::close(report_pipe[0]);
+        // The lowest free number is the one the next open gets.
+        const int next = ::open("/dev/null", O_RDONLY);
+        ::close(next);
+        constexpr unsigned fd_low_word =
+            offsetof(seccomp_data, args[0]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, fd_low_word),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(next), 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+            ::_exit(2);
+        }
+        const std::string result = body();
+        std::fflush(stdout);
+        const bool sent = ::write(report_pipe[1], result.data(), result.size()) ==
+                          static_cast<ssize_t>(result.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(out_pipe[1]);
+    ::close(report_pipe[1]);
+    const auto drain = [](int fd) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        return text;
+    };
+    out = drain(out_pipe[0]);
+    report = drain(report_pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
+        return false;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return true;
+}
+
+TEST_F(SaveToFile, FailedCloseHasReportedButKeepsTheOldCommand) {
+    save({"10:00:00,buy,1"});
+    std::string out, report;
+    const bool ran = run_with_next_close_failing(
+        [] {
+            std::string seen;
+            try {
+                save_to_file({"10:00:01,sell,2"});
+                seen = "no error";
+            } catch (const relay::OsError& e) {
+                seen = e.code() == std::errc::io_error ? "EIO" : e.what();
+            }
+            seen += "|" + relay::last_command;
+            // The same entries again: the command is still new, and this close goes through.
+            save_to_file({"10:00:01,sell,2"});
+            return seen + "|" + relay::last_command;
+        },
+        out, report);
+    if (!ran) {
+        GTEST_SKIP() << "seccomp filters are not allowed here";
+    }
+    EXPECT_EQ(report, "EIO|buy,1|sell,2");
+    EXPECT_EQ(out, executed + "10:00:01,sell,2\n" + executed + "10:00:01,sell,2\n");
+    EXPECT_EQ(read_bytes(command_file_), std::string("10:00:01,sell,2") + line_end);
 }
 #endif
 

@@ -63,6 +63,74 @@ class StartUpUnderWindowManager : public StartUp {
     }
 };
 
+// The toolkit's clock stands still from before the start-up on and moves only when a test
+// sets it, so that the timers fall due at exact points.
+class StartUpOnAStoppedClock : public StartUp {
+  protected:
+    void SetUp() override {
+        Tcl_QueryTimeProc(&saved_get_, &saved_scale_, &saved_data_);
+        Tcl_GetTime(&start_);
+        Tcl_SetTimeProc(stopped_time, unscaled, this);
+        StartUp::SetUp();
+    }
+    void TearDown() override {
+        StartUp::TearDown();
+        Tcl_SetTimeProc(saved_get_, saved_scale_, saved_data_);
+    }
+
+    // Sets the clock to ms after the start-up and runs what has fallen due; gives its output.
+    std::string run_at(long ms) {
+        elapsed_ms_ = ms;
+        testing::internal::CaptureStdout();
+        tk_->process_pending_events();
+        return testing::internal::GetCapturedStdout();
+    }
+
+  private:
+    static void stopped_time(Tcl_Time* time, ClientData data) {
+        const auto* self = static_cast<const StartUpOnAStoppedClock*>(data);
+        const long long us =
+            self->start_.sec * 1'000'000LL + self->start_.usec + self->elapsed_ms_ * 1'000LL;
+        time->sec = static_cast<long>(us / 1'000'000);
+        time->usec = static_cast<long>(us % 1'000'000);
+    }
+    static void unscaled(Tcl_Time*, ClientData) {}
+
+    Tcl_GetTimeProc* saved_get_ = nullptr;
+    Tcl_ScaleTimeProc* saved_scale_ = nullptr;
+    ClientData saved_data_ = nullptr;
+    Tcl_Time start_{};
+    long elapsed_ms_ = 0;
+};
+
+TEST_F(StartUpOnAStoppedClock, EachTimerFallsDueAfterItsOwnDelay) {
+    const struct {
+        long at_ms;
+        int resets, clearings, clean_ups;
+    } steps[] = {
+        // The first runs, and each first re-arm, a millisecond early and on time.
+        {5'999, 0, 0, 0},     {6'000, 1, 0, 0},      {11'999, 0, 0, 0},     {12'000, 1, 0, 0},
+        {179'999, 1, 0, 0},  // the size reset, late: next due at 185,999
+        {180'000, 0, 1, 0},   {359'999, 1, 0, 0},    {360'000, 0, 1, 0},    {5'399'999, 1, 1, 0},
+        {5'400'000, 0, 0, 1}, {10'799'999, 1, 1, 0}, {10'800'000, 0, 0, 1},
+    };
+    const auto count = [](const std::string& out, const std::string& line) {
+        int n = 0;
+        for (auto at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at_ms);
+        const std::string out = run_at(step.at_ms);
+        EXPECT_EQ(count(out, "Refresh\n"), step.resets) << out;
+        EXPECT_EQ(count(out, "Đang chạy\n"), step.clearings) << out;
+        EXPECT_EQ(count(out, "] Bộ nhớ đã được giải phóng.\n"), step.clean_ups) << out;
+        EXPECT_EQ(tk_->pending_timers(), 3u);
+    }
+}
+
 TEST_F(StartUp, PrintsOnlyTheCleanUpLineAndArmsThreeTimers) {
     EXPECT_TRUE(std::regex_match(
         startup_out_,

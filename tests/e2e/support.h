@@ -1,11 +1,10 @@
 // Temporary folders and file reading for the relay's file and end-to-end tests.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,12 +17,16 @@ namespace relay_test {
 class TempDir {
   public:
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "relay-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
+        std::random_device random;
+        const std::filesystem::path parent = std::filesystem::temp_directory_path();
+        // A name that another run took already is tried again with a new one.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = parent / ("relay-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path_)) {
+                return;
+            }
         }
-        path_ = pattern;
+        throw std::runtime_error("cannot make a temporary folder");
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -37,6 +40,12 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// The path as the relay takes it: UTF-8 text.
+inline std::string text_of(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
 
 inline std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

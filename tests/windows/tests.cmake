@@ -5,12 +5,9 @@ file(GLOB RELAY_WIN_TESTS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
 
-# These make their scratch folders and stand-in programs the POSIX way (mkdtemp, setenv, shell
-# scripts); on Windows the OCR exchange, the folder choice and the companion files run end to
-# end instead (e2e.sh).
-foreach(posix_only ocr_test link_companion_test link_folder_test)
-  list(REMOVE_ITEM RELAY_WIN_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/${posix_only}.cpp)
-endforeach()
+# This one makes its stand-in OCR programs the POSIX way (setenv, shell scripts); on Windows the
+# OCR exchange runs end to end instead (e2e.sh).
+list(REMOVE_ITEM RELAY_WIN_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/ocr_test.cpp)
 
 foreach(source ${RELAY_WIN_TESTS})
   get_filename_component(name ${source} NAME_WE)
