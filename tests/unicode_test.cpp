@@ -1,5 +1,5 @@
 // The trimming that the scan tick applies to the whole recognised text.
-#include "relay/unicode.h"
+#include "base/unicode.h"
 
 #include <gtest/gtest.h>
 
