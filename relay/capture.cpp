@@ -85,9 +85,14 @@ Image capture_screen_area(int default_x, int default_y, int default_width, int d
                           std::int64_t{default_y} + default_height};
     const platform::ScreenGrab grab = platform::grab_primary_screen(
         root.toolkit().interp(), rect.left, rect.top, rect.right, rect.bottom);
-    const Image screen = convert_grab(grab);
+    Image screen = convert_grab(grab);
     check_rectangle(rect);
     check_pixel_count(rect);
+    // A rectangle wholly on the screen was grabbed as it is: nothing to cut.
+    if (grab.x0 == rect.left && grab.y0 == rect.top && grab.width == rect.right - rect.left &&
+        grab.height == rect.bottom - rect.top) {
+        return screen;
+    }
     return crop(screen, grab.x0, grab.y0, rect);
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command with a private Xvfb screen (1920x1080, access control on, so that Tk's send
-# works) as DISPLAY; RELAY_WM_DISPLAY names a second one with openbox, for tests that need a
-# window manager. Both are stopped when the command ends.
+# Runs a command with a private Xvfb screen (RELAY_SCREEN_SIZE, 1920x1080 by default, access
+# control on, so that Tk's send works) as DISPLAY; RELAY_WM_DISPLAY names a second one with
+# openbox, for tests that need a window manager. Both are stopped when the command ends.
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/relay-display.XXXXXX")
 pids=()
@@ -12,6 +12,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export XAUTHORITY="$work/auth"
+size=${RELAY_SCREEN_SIZE:-1920x1080}
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 
 # Starts a screen and sets $number to its display number.
@@ -23,7 +24,7 @@ start_screen() {
     local auth="$work/$1.auth"
     local n
     for n in $(seq 0 99); do xauth -f "$auth" add ":$n" . "$cookie" >/dev/null 2>&1; done
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$auth" 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -auth "$auth" 3>"$fifo" >/dev/null 2>&1 &
     pids+=($!)
     read -r number <"$fifo"
     xauth -f "$XAUTHORITY" add ":$number" . "$cookie" >/dev/null 2>&1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the relay's Windows dependencies with mingw-w64 into $RELAY_WIN_PREFIX: Tcl/Tk 8.6 and
-# utf8proc from Debian's source packages, googletest from Debian's googletest sources. Each one
-# is built once; a stamp file marks it done.
+# Builds the relay's Windows dependencies with mingw-w64 into $RELAY_WIN_PREFIX: Tcl/Tk 8.6,
+# utf8proc and Google Benchmark from Debian's source packages, googletest from Debian's
+# googletest sources. Each one is built once; a stamp file marks it done.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -11,7 +11,7 @@ export CC=$RELAY_HOST-gcc-posix CXX=$RELAY_HOST-g++-posix
 
 fetch_sources() {
     local missing=()
-    for p in tcl8.6 tk8.6 utf8proc; do
+    for p in tcl8.6 tk8.6 utf8proc benchmark; do
         compgen -G "$src/${p}_*.orig.tar.*" >/dev/null || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -90,6 +90,15 @@ build_googletest() {
     build_cmake_project googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
 }
 
+build_benchmark() {
+    local dir
+    dir=$(unpack benchmark)
+    # Its feature checks cannot run a cross-built probe: mingw's GCC has both.
+    build_cmake_project benchmark "$dir" -DBUILD_SHARED_LIBS=OFF -DBENCHMARK_ENABLE_TESTING=OFF \
+        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF \
+        -DHAVE_STD_REGEX=1 -DHAVE_STEADY_CLOCK=1
+}
+
 step() {  # $1: name; runs build_$1 unless its stamp exists
     local stamp=$RELAY_WIN_DEPS/$1.done
     [ -f "$stamp" ] && return
@@ -102,4 +111,5 @@ step tcl
 step tk
 step utf8proc
 step googletest
+step benchmark
 say "dependencies ready in $RELAY_WIN_PREFIX"

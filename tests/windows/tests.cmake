@@ -13,7 +13,7 @@ foreach(source ${RELAY_WIN_TESTS})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   # The Windows face's own tests need the platform alone; the portable ones the whole relay.
-  if(source MATCHES "/windows/" AND NOT source MATCHES "(recognition|files)_test")
+  if(source MATCHES "/windows/" AND NOT source MATCHES "(recognition|files|screen)_test")
     target_link_libraries(${name} PRIVATE relay_platform GTest::gtest GTest::gtest_main)
   else()
     target_link_libraries(${name} PRIVATE relay_core GTest::gtest GTest::gtest_main)
@@ -22,8 +22,14 @@ foreach(source ${RELAY_WIN_TESTS})
   target_compile_definitions(${name} PRIVATE
     "RELAY_TEST_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}\""
     "RELAY_BINARY_DIR=\"${PROJECT_BINARY_DIR}\"")
+  # Tests that draw on the screen and read it back share it: one at a time.
+  if(name STREQUAL screen_test)
+    set(lock RESOURCE_LOCK screen)
+  else()
+    set(lock)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS windows)
+    PROPERTIES LABELS windows ${lock})
 endforeach()
 
 # The stand-in OCR program of the end-to-end run: a Windows program, since wine does not pipe
