@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "e2e/support.h"
 #include "relay/extract.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 

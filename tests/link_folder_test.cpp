@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/error.h"
-#include "e2e/support.h"
 #include "link/folder.h"
 #include "relay/state.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 

@@ -9,17 +9,17 @@
 #include <climits>
 #include <string>
 
-#include "display/capture_windows.h"
 #include "platform/screen.h"
 #include "relay/capture.h"
+#include "support/screen.h"
 
 namespace relay {
 namespace {
 
-using testing_windows::count_pixels;
-using testing_windows::dark;
-using testing_windows::light;
-using testing_windows::Screen;
+using relay_test::count_pixels;
+using relay_test::dark;
+using relay_test::light;
+using relay_test::Screen;
 
 // What a plain read of the root window shows at a point: the scan frame drawn as it is.
 bool root_pixel_is_black(Screen& screen, int x, int y) {
@@ -36,7 +36,7 @@ bool root_pixel_is_black(Screen& screen, int x, int y) {
 class CaptureScreen : public testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        display_ = testing_windows::display_of(GetParam());
+        display_ = relay_test::display_of(GetParam());
         if (display_.empty()) {
             GTEST_SKIP() << GetParam() << " is not set";
         }
@@ -138,7 +138,7 @@ TEST_P(CaptureScreen, PartlyOffTheScreenKeepsItsSizeWithBlackOutside) {
 }
 
 TEST(CaptureScreenRectangle, ChecksComeAfterTheGrabWithTheirOwnTexts) {
-    const std::string display = testing_windows::display_of("DISPLAY");
+    const std::string display = relay_test::display_of("DISPLAY");
     if (display.empty()) {
         GTEST_SKIP() << "DISPLAY is not set";
     }

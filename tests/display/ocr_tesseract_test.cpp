@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "display/capture_windows.h"
 #include "relay/capture.h"
 #include "relay/ocr.h"
 #include "relay/state.h"
+#include "support/screen.h"
 
 namespace relay {
 namespace {
 
 TEST(RealTesseract, ReadsTheLineShownUnderTheScanFrame) {
-    const std::string display = testing_windows::display_of("DISPLAY");
+    const std::string display = relay_test::display_of("DISPLAY");
     if (display.empty()) {
         GTEST_SKIP() << "DISPLAY is not set";
     }
-    testing_windows::Screen screen(display);
+    relay_test::Screen screen(display);
     screen.show_text_window(".alert", "360x200+200+200", "buy,1.5", 20);
     screen.make_scan_frame("300x150+230+225");
     screen.tk->call({"raise", "."});

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::Child;
-using testsupport::XConnection;
+using relay_test::Child;
+using relay_test::XConnection;
 
 const std::string kRelay = RELAY_BINARY_DIR "/relay";
 const char* kFrame = "Khung cảnh báo";

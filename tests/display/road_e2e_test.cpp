@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/support.h"
 #include "link/companion.h"
 #include "relay/toolkit.h"
 #include "relay/writer.h"
 #include "support/child.h"
+#include "support/files.h"
 #include "support/xwin.h"
 
 namespace fs = std::filesystem;
@@ -70,7 +70,7 @@ class Desk {
         }
     }
 
-    testsupport::Child& relay() { return relay_; }
+    relay_test::Child& relay() { return relay_; }
 
     void show_alert(const std::string& text) {
         alert_.call({".text", "configure", "-text", text});
@@ -202,14 +202,14 @@ class Desk {
 
     void xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "/usr/bin/xdotool");
-        testsupport::Child tool(args);
+        relay_test::Child tool(args);
         if (tool.wait(10s) != 0) {
             throw std::runtime_error("xdotool failed: " + tool.err());
         }
     }
 
-    testsupport::XConnection x_;
-    testsupport::Child relay_;
+    relay_test::XConnection x_;
+    relay_test::Child relay_;
     relay::Toolkit alert_;
     std::optional<::Window> frame_, setup_;
     std::string app_;

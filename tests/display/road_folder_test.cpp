@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/error.h"
-#include "e2e/support.h"
 #include "link/companion.h"
 #include "link/folder.h"
 #include "link/setup_window.h"
 #include "relay/state.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 using relay_test::lines_of;

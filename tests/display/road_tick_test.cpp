@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "e2e/support.h"
 #include "relay/ocr.h"
 #include "relay/scan.h"
 #include "relay/state.h"
 #include "relay/toolkit.h"
 #include "relay/writer.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace testsupport {
+namespace relay_test {
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
     int out_pipe[2], err_pipe[2];
@@ -137,4 +137,4 @@ bool Child::wait_for_out(const std::string& text, std::chrono::milliseconds time
     return true;
 }
 
-}  // namespace testsupport
+}  // namespace relay_test

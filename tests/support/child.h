@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace relay_test {
 
 class Child {
   public:
@@ -38,4 +38,4 @@ class Child {
     std::thread out_reader_, err_reader_;
 };
 
-}  // namespace testsupport
+}  // namespace relay_test

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace relay_test {
 
 namespace {
 
@@ -116,4 +116,4 @@ XConnection::Box XConnection::box(::Window window) {
     return {x, y, attributes.width, attributes.height};
 }
 
-}  // namespace testsupport
+}  // namespace relay_test

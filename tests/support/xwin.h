@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace testsupport {
+namespace relay_test {
 
 class XConnection {
   public:
@@ -32,4 +32,4 @@ class XConnection {
     Display* display_;
 };
 
-}  // namespace testsupport
+}  // namespace relay_test

@@ -7,7 +7,7 @@ set -euo pipefail
 zip=$(realpath "$1")
 fake=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-wine_run=$here/wine-run.sh
+wine_run=$(cd "$here/../../cmake" && pwd)/wine-run.sh
 export DISPLAY=$RELAY_WM_DISPLAY
 prefix=$RELAY_WINEPREFIX
 work=$(mktemp -d "${TMPDIR:-/tmp}/relay-e2e.XXXXXX")

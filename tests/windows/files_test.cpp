@@ -1,6 +1,4 @@
 #include "platform/files.h"
-#include "base/join.h"
-#include "platform/file.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,8 +11,10 @@
 #include <system_error>
 
 #include "base/error.h"
+#include "base/join.h"
+#include "platform/file.h"
 #include "platform/win/win32.h"
-#include "relay/ocr.h"
+#include "support/windows.h"
 
 namespace {
 
@@ -76,41 +76,11 @@ TEST_F(WindowsFiles, MissingThingsAreFileNotFound) {
     }
 }
 
-// Working directory and environment variables for one test, put back at its end.
-class Surroundings {
-  public:
-    void chdir(const std::string& dir) {
-        if (!old_dir_) {
-            old_dir_ = fs::current_path();
-        }
-        fs::current_path(platform::win::widen(dir));
-    }
-    void set(const std::wstring& name, const wchar_t* value) {
-        if (!saved_.contains(name)) {
-            const auto old = platform::environment_variable(platform::win::narrow(name));
-            saved_[name] = old ? std::optional(platform::win::widen(*old)) : std::nullopt;
-        }
-        SetEnvironmentVariableW(name.c_str(), value);
-    }
-    ~Surroundings() {
-        for (const auto& [name, value] : saved_) {
-            SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
-        }
-        if (old_dir_) {
-            fs::current_path(*old_dir_);
-        }
-    }
-
-  private:
-    std::optional<fs::path> old_dir_;
-    std::map<std::wstring, std::optional<std::wstring>> saved_;
-};
-
 TEST_F(WindowsFiles, RelativePathsAreMadeAbsoluteAsTheSystemDoes) {
     const std::string drive = dir_.substr(0, 2);
     ASSERT_EQ(drive[1], ':') << dir_;
     ASSERT_NE(drive, "Q:");
-    Surroundings around;
+    relay_test::Surroundings around;
     around.chdir(dir_);
     // The current folder of drive Q:, kept in the environment as the command shell keeps it.
     around.set(L"=Q:", L"Q:\\work");
@@ -124,29 +94,6 @@ TEST_F(WindowsFiles, RelativePathsAreMadeAbsoluteAsTheSystemDoes) {
           Case{"Q:Temp", "Q:\\work\\Temp"}, Case{"R:Temp", "R:\\Temp"}}) {
         EXPECT_EQ(platform::absolute_path(c.path), c.absolute) << c.path;
     }
-}
-
-TEST_F(WindowsFiles, TemporaryFolderFromTheDriveRootOrFromADrivesFolder) {
-    const std::string drive = dir_.substr(0, 2);
-    const std::string at_root = "relay-root-temp " + std::to_string(GetCurrentProcessId());
-    const fs::path root_folder = platform::win::widen(drive + "\\" + at_root);
-    fs::create_directory(root_folder);
-    fs::create_directory(platform::win::widen(relay::join_path(dir_, "sub")));
-    {
-        Surroundings around;
-        around.chdir(dir_);
-        around.set(L"TMPDIR", nullptr);
-        struct Case {
-            std::string temp, found;
-        };
-        for (const Case& c : {Case{"\\" + at_root, drive + "\\" + at_root},
-                              Case{drive + "sub", dir_ + "\\sub"}, Case{"sub", dir_ + "\\sub"}}) {
-            around.set(L"TEMP", platform::win::widen(c.temp).c_str());
-            EXPECT_EQ(relay::find_temporary_directory(), c.found) << c.temp;
-        }
-    }
-    EXPECT_TRUE(fs::is_empty(root_folder));
-    fs::remove(root_folder);
 }
 
 TEST(WindowsEnvironment, ReadsWideValuesAndTellsUnsetApart) {

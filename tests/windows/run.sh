@@ -5,19 +5,20 @@
 set -uo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$(cd "$here/../../cmake" && pwd)/wine-run.sh
 only=${2:-}
 benches=("${@:3}")
 export WINEPREFIX=$RELAY_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 echo "== making the wine prefix"
-"$here/wine-run.sh" wineboot --init >/dev/null 2>&1
+"$wine_run" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
 # One server for the whole run; its helper processes start here, away from the tests' pipes,
 # which they would otherwise hold open. Its programs see the size of the screen it started on,
 # so a run on another screen needs a server of its own: the run ends by stopping it.
 "$wineserver" -p
-"$here/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
+"$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
 
 status=0
 if [ "$only" != bench ]; then
@@ -35,7 +36,7 @@ if [ ${#benches[@]} -eq 0 ]; then
 fi
 for bench in "${benches[@]}"; do
     echo "== Windows $bench"
-    "$here/wine-run.sh" "$build/relay/bench/$bench.exe" --benchmark_min_time=0.05 || status=1
+    "$wine_run" "$build/relay/bench/$bench.exe" --benchmark_min_time=0.05 || status=1
 done
 
 "$wineserver" -k 2>/dev/null || true

@@ -1,35 +1,31 @@
-# The tests of the Windows build, run under wine (the toolchain's emulator): the portable unit
-# tests beside this folder and the Windows face's own tests in it. Tests are listed when ctest
-# runs, so building needs no wine.
-file(GLOB RELAY_WIN_TESTS CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
+# The tests of the Windows build, run under wine (the toolchain's emulator): the portable tests
+# beside this folder, the Windows face's own tests in it, which need the platform alone, and in
+# relay/ the relay's tests on top of the Windows face.
 
 # This one makes its stand-in OCR programs the POSIX way (setenv, shell scripts); on Windows the
 # OCR exchange runs end to end instead (e2e.sh).
-list(REMOVE_ITEM RELAY_WIN_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/ocr_test.cpp)
+list(REMOVE_ITEM PORTABLE_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/ocr_test.cpp)
+foreach(source ${PORTABLE_TESTS})
+  relay_test(${source} windows relay_core)
+endforeach()
 
-foreach(source ${RELAY_WIN_TESTS})
+# Those that draw on the screen and read it back take it one at a time.
+function(relay_windows_test source)
   get_filename_component(name ${source} NAME_WE)
-  add_executable(${name} ${source})
-  # The Windows face's own tests need the platform alone; the portable ones the whole relay.
-  if(source MATCHES "/windows/" AND NOT source MATCHES "(recognition|files|screen)_test")
-    target_link_libraries(${name} PRIVATE relay_platform GTest::gtest GTest::gtest_main)
+  if(name MATCHES "screen")
+    relay_test(${source} windows SCREEN ${ARGN})
   else()
-    target_link_libraries(${name} PRIVATE relay_core GTest::gtest GTest::gtest_main)
+    relay_test(${source} windows ${ARGN})
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE
-    "RELAY_TEST_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}\""
-    "RELAY_BINARY_DIR=\"${PROJECT_BINARY_DIR}\"")
-  # Tests that draw on the screen and read it back share it: one at a time.
-  if(name STREQUAL screen_test)
-    set(lock RESOURCE_LOCK screen)
-  else()
-    set(lock)
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS windows ${lock})
+endfunction()
+
+file(GLOB FACE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
+foreach(source ${FACE_TESTS})
+  relay_windows_test(${source} relay_platform)
+endforeach()
+file(GLOB RELAY_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/relay/*_test.cpp)
+foreach(source ${RELAY_WIN_TESTS})
+  relay_windows_test(${source} relay_core)
 endforeach()
 
 # The stand-in OCR program of the end-to-end run: a Windows program, since wine does not pipe

@@ -15,7 +15,7 @@
 #include "relay/state.h"
 #include "relay/toolkit.h"
 
-namespace relay::testing_windows {
+namespace relay_test {
 
 // The display named by the variable, or nothing when it is not set.
 inline std::string display_of(const char* variable) {
@@ -30,12 +30,12 @@ class Screen {
         const char* old = std::getenv("DISPLAY");
         const std::string saved = old ? old : "";
         setenv("DISPLAY", display.c_str(), 1);
-        tk = std::make_unique<Toolkit>();
+        tk = std::make_unique<relay::Toolkit>();
         setenv("DISPLAY", saved.c_str(), 1);
-        root = Window(tk.get(), ".");
+        relay::root = relay::Window(tk.get(), ".");
     }
     ~Screen() {
-        root = Window();
+        relay::root = relay::Window();
         tk.reset();
     }
 
@@ -74,10 +74,10 @@ class Screen {
         tk->call({"pack", path + ".l", "-expand", "1"});
     }
 
-    std::unique_ptr<Toolkit> tk;
+    std::unique_ptr<relay::Toolkit> tk;
 };
 
-inline int count_pixels(const Image& image, bool (*test)(const std::uint8_t*)) {
+inline int count_pixels(const relay::Image& image, bool (*test)(const std::uint8_t*)) {
     int n = 0;
     for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
         n += test(image.rgb.data() + i) ? 1 : 0;
@@ -92,4 +92,4 @@ inline bool light(const std::uint8_t* p) {
     return p[0] > 192 && p[1] > 192 && p[2] > 192;
 }
 
-}  // namespace relay::testing_windows
+}  // namespace relay_test
