@@ -25,13 +25,19 @@ std::unique_ptr<Toolkit> start_up(const std::string& ocr_program) {
     last_command.clear();
     tesseract_cmd = ocr_program;
     std::unique_ptr<Toolkit> tk = std::make_unique<Toolkit>();
+    platform::wake_on_interrupt();
     try {
+        // Ctrl+C is seen between the steps and ends the start-up like any of its errors.
+        check_interrupt();
         root = Window(tk.get(), ".");
         configure_scan_frame(*tk);
+        check_interrupt();
         open_file_creation_window();
+        check_interrupt();
         root.after(kResetDelayMs, "reset_scan_window", reset_scan_window);
         root.after(kClearDelayMs, "clear_console_log", clear_console_log);
         release_memory();
+        check_interrupt();
     } catch (...) {
         // The windows go with the toolkit.
         root = Window();
@@ -43,6 +49,8 @@ std::unique_ptr<Toolkit> start_up(const std::string& ocr_program) {
 
 int run_program(const std::string& ocr_program) {
     platform::init_process();
+    // First of all: Ctrl+C during the start-up ends it with its report, not the process.
+    platform::install_interrupt_watch();
     std::unique_ptr<Toolkit> tk;
     try {
         tk = start_up(ocr_program);
@@ -52,7 +60,6 @@ int run_program(const std::string& ocr_program) {
     }
     int code = 0;
     try {
-        platform::install_interrupt_watch();
         tk->run_event_loop();
     } catch (const std::exception& e) {
         platform::print_error(fatal_error_report("the event loop", e));

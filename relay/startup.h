@@ -10,7 +10,7 @@ namespace relay {
 
 // Steps before the event loop, in this order: state, OCR path, the toolkit with its main window,
 // the scan frame's settings, set-up window, housekeeping timers, first clean-up. Returns the
-// running toolkit. Throws on any failure.
+// running toolkit. Throws on any failure, KeyboardInterrupt after Ctrl+C.
 std::unique_ptr<Toolkit> start_up(const std::string& ocr_program);
 
 // Gives the scan frame its six settings.

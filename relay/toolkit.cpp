@@ -81,10 +81,18 @@ std::vector<std::string> TclError::trace() const {
     return lines;
 }
 
+void check_interrupt() {
+    if (platform::interrupt_requested()) {
+        throw KeyboardInterrupt();
+    }
+}
+
 bool run_guarded(const std::string& name, const std::function<void()>& fn) {
     try {
         fn();
         return true;
+    } catch (const KeyboardInterrupt&) {
+        // The flag stays set: the loop reports it once.
     } catch (const std::exception& e) {
         platform::print_error(callback_error_report(name, e));
     } catch (...) {
@@ -214,9 +222,7 @@ bool Toolkit::has_main_window() const {
 
 void Toolkit::run_event_loop() {
     while (Tk_GetNumMainWindows() > 0) {
-        if (platform::interrupt_requested()) {
-            throw KeyboardInterrupt();
-        }
+        check_interrupt();
         Tcl_DoOneEvent(TCL_ALL_EVENTS);
     }
 }

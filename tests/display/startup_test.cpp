@@ -229,6 +229,21 @@ TEST_F(StartUp, CleanUpErrorsBecomeALineAndTheChainGoesOn) {
     }
 }
 
+TEST_F(StartUp, CleanUpLetsAnInterruptThroughAfterItsRearm) {
+    const std::size_t before = tk_->pending_timers();
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(release_memory_with([] { throw KeyboardInterrupt(); }), KeyboardInterrupt);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(tk_->pending_timers(), before + 1);
+
+    // As a timer's callback it is no callback error: the event loop ends on it and reports it.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(run_guarded("release_memory",
+                             [] { release_memory_with([] { throw KeyboardInterrupt(); }); }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(tk_->pending_timers(), before + 2);
+}
+
 TEST_F(StartUp, FailingCallbackIsReportedAndStopsOnlyItsOwnChain) {
     int good_runs = 0;
     std::function<void()> good = [&] {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Inside tests/with-display.sh: makes the wine prefix RELAY_WINEPREFIX, then runs the Windows
-# unit tests and the end-to-end run of the package built in $1.
+# unit tests, the end-to-end run and the Ctrl+C run of the package built in $1.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +20,8 @@ echo "== Windows unit tests"
 ctest --test-dir "$build/relay" -j "$(nproc)" --output-on-failure || status=1
 echo "== Windows end-to-end run"
 "$here/e2e.sh" "$build/relay-windows.zip" "$build/relay/tests/fake_tesseract.exe" || status=1
+echo "== Windows Ctrl+C run"
+"$here/interrupt.sh" "$build/relay-windows.zip" || status=1
 
 "$wineserver" -k 2>/dev/null || true
 exit $status
