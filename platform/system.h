@@ -23,9 +23,11 @@ struct ToolkitLibraries {
 };
 std::optional<ToolkitLibraries> bundled_toolkit_libraries();
 
-// Console interrupt (Ctrl+C). After install_interrupt_watch() an interrupt sets the flag and
-// wakes the toolkit's event loop; the loop then ends with an error.
+// Console interrupt (Ctrl+C). After install_interrupt_watch(), the program's first step, an
+// interrupt sets the flag instead of ending the process; once Tcl runs, wake_on_interrupt() has it
+// wake the toolkit's event loop too, which then ends with an error.
 void install_interrupt_watch();
+void wake_on_interrupt();
 bool interrupt_requested();
 
 }  // namespace platform

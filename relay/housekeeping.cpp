@@ -6,6 +6,7 @@
 #include "platform/system.h"
 #include "relay/clock.h"
 #include "relay/state.h"
+#include "relay/toolkit.h"
 
 namespace relay {
 
@@ -26,8 +27,13 @@ void release_memory_with(const std::function<void()>& collect) {
     auto rearm = [] { root.after(kReleaseDelayMs, "release_memory", release_memory); };
     try {
         collect();
+        check_interrupt();
         platform::print_line("[" + local_time("%Y-%m-%d %H:%M:%S") +
                              "] Bộ nhớ đã được giải phóng.");
+    } catch (const KeyboardInterrupt&) {
+        // Ctrl+C is none of the clean-up's errors: it leaves, after the re-arm.
+        rearm();
+        throw;
     } catch (const std::exception& e) {
         try {
             platform::print_line(std::string("Lỗi trong release_memory: ") + e.what());

@@ -1,15 +1,17 @@
 // Start-up, the scan frame and the end of the program.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "relay/toolkit.h"
 
 namespace relay {
 
-// Steps before the event loop: state, OCR path, scan frame, set-up window, housekeeping timers.
-// Throws on any failure.
-void start_up(Toolkit& toolkit, const std::string& ocr_program);
+// Steps before the event loop, in this order: state, OCR path, the toolkit with its main window,
+// the scan frame's settings, set-up window, housekeeping timers, first clean-up. Returns the
+// running toolkit. Throws on any failure, KeyboardInterrupt after Ctrl+C.
+std::unique_ptr<Toolkit> start_up(const std::string& ocr_program);
 
 // Gives the scan frame its six settings.
 void configure_scan_frame(Toolkit& toolkit);

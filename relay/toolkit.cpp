@@ -3,6 +3,7 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -10,6 +11,63 @@
 #include "platform/system.h"
 
 namespace relay {
+
+namespace {
+
+void find_tcl_library() {
+    static const bool found = [] {
+        Tcl_FindExecutable(nullptr);
+        return true;
+    }();
+    (void)found;
+}
+
+// Tcl's own "utf-8" encoding turns 4-byte sequences into surrogate pairs on the way in and
+// pairs them up again on the way out.
+Tcl_Encoding utf8_encoding() {
+    static const Tcl_Encoding encoding = [] {
+        find_tcl_library();
+        return Tcl_GetEncoding(nullptr, "utf-8");
+    }();
+    return encoding;
+}
+
+// Tcl's converters take int lengths.
+int tcl_length(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw Error("text too long for the toolkit");
+    }
+    return static_cast<int>(text.size());
+}
+
+std::string taken(Tcl_DString& converted) {
+    std::string text(Tcl_DStringValue(&converted), Tcl_DStringLength(&converted));
+    Tcl_DStringFree(&converted);
+    return text;
+}
+
+}  // namespace
+
+std::string to_tcl(std::string_view utf8) {
+    Tcl_DString converted;
+    Tcl_ExternalToUtfDString(utf8_encoding(), utf8.data(), tcl_length(utf8), &converted);
+    return taken(converted);
+}
+
+std::string from_tcl(std::string_view tcl) {
+    Tcl_DString converted;
+    Tcl_UtfToExternalDString(utf8_encoding(), tcl.data(), tcl_length(tcl), &converted);
+    std::string text = taken(converted);
+    // Pairs are joined by now: ED A0..BF is a half on its own.
+    for (std::size_t at = text.find('\xED'); at != std::string::npos;
+         at = text.find('\xED', at + 1)) {
+        const auto second = static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : 0);
+        if (second >= 0xA0 && second <= 0xBF && at + 2 < text.size()) {
+            text.replace(at, 3, "\xEF\xBF\xBD");
+        }
+    }
+    return text;
+}
 
 TclError::TclError(const std::string& message, std::string error_info, std::source_location where)
     : Error(message, where), error_info_(std::move(error_info)) {}
@@ -23,10 +81,18 @@ std::vector<std::string> TclError::trace() const {
     return lines;
 }
 
+void check_interrupt() {
+    if (platform::interrupt_requested()) {
+        throw KeyboardInterrupt();
+    }
+}
+
 bool run_guarded(const std::string& name, const std::function<void()>& fn) {
     try {
         fn();
         return true;
+    } catch (const KeyboardInterrupt&) {
+        // The flag stays set: the loop reports it once.
     } catch (const std::exception& e) {
         platform::print_error(callback_error_report(name, e));
     } catch (...) {
@@ -40,7 +106,7 @@ namespace {
 TclError last_error(Tcl_Interp* interp,
                     std::source_location where = std::source_location::current()) {
     const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
-    return TclError(Tcl_GetStringResult(interp), info ? info : "", where);
+    return TclError(from_tcl(Tcl_GetStringResult(interp)), from_tcl(info ? info : ""), where);
 }
 
 struct Action {
@@ -74,15 +140,11 @@ void fire_timer(ClientData data) {
 }
 
 Toolkit::Toolkit() {
-    static bool found = false;
-    if (!found) {
-        Tcl_FindExecutable(nullptr);
-        found = true;
-    }
+    find_tcl_library();
     interp_ = Tcl_CreateInterp();
     if (auto libs = platform::bundled_toolkit_libraries()) {
-        Tcl_SetVar(interp_, "tcl_library", libs->tcl.c_str(), TCL_GLOBAL_ONLY);
-        Tcl_SetVar(interp_, "tk_library", libs->tk.c_str(), TCL_GLOBAL_ONLY);
+        Tcl_SetVar(interp_, "tcl_library", to_tcl(libs->tcl).c_str(), TCL_GLOBAL_ONLY);
+        Tcl_SetVar(interp_, "tk_library", to_tcl(libs->tk).c_str(), TCL_GLOBAL_ONLY);
     }
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
         TclError error = last_error(interp_);
@@ -111,7 +173,8 @@ std::string Toolkit::call(const std::vector<std::string>& words) {
     std::vector<Tcl_Obj*> objs;
     objs.reserve(words.size());
     for (const auto& word : words) {
-        Tcl_Obj* obj = Tcl_NewStringObj(word.data(), static_cast<int>(word.size()));
+        const std::string tcl = to_tcl(word);
+        Tcl_Obj* obj = Tcl_NewStringObj(tcl.data(), static_cast<int>(tcl.size()));
         Tcl_IncrRefCount(obj);
         objs.push_back(obj);
     }
@@ -123,7 +186,9 @@ std::string Toolkit::call(const std::vector<std::string>& words) {
     if (code != TCL_OK) {
         throw last_error(interp_);
     }
-    return Tcl_GetStringResult(interp_);
+    int length = 0;
+    const char* result = Tcl_GetStringFromObj(Tcl_GetObjResult(interp_), &length);
+    return from_tcl(std::string_view(result, static_cast<std::size_t>(length)));
 }
 
 std::string Toolkit::call(std::initializer_list<std::string_view> words) {
@@ -140,8 +205,8 @@ int Toolkit::call_int(std::initializer_list<std::string_view> words) {
 }
 
 std::string Toolkit::command(const std::string& name, std::function<void()> action) {
-    Tcl_CreateObjCommand(interp_, name.c_str(), run_action, new Action{name, std::move(action)},
-                         delete_action);
+    Tcl_CreateObjCommand(interp_, to_tcl(name).c_str(), run_action,
+                         new Action{name, std::move(action)}, delete_action);
     return name;
 }
 
@@ -157,9 +222,7 @@ bool Toolkit::has_main_window() const {
 
 void Toolkit::run_event_loop() {
     while (Tk_GetNumMainWindows() > 0) {
-        if (platform::interrupt_requested()) {
-            throw KeyboardInterrupt();
-        }
+        check_interrupt();
         Tcl_DoOneEvent(TCL_ALL_EVENTS);
     }
 }

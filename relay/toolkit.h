@@ -36,8 +36,20 @@ class KeyboardInterrupt : public Error {
     std::string kind() const override { return "KeyboardInterrupt"; }
 };
 
+// Throws KeyboardInterrupt once the console has interrupted the program: the start-up looks
+// between its steps, the event loop before each event.
+void check_interrupt();
+
+// Text into and out of Tcl. Tcl 8.6 keeps a character beyond U+FFFF as two 3-byte surrogate
+// halves and a NUL as C0 80; everything the relay hands to Tcl goes through to_tcl and
+// everything it reads back through from_tcl, so that the rest of the relay sees real UTF-8.
+std::string to_tcl(std::string_view utf8);
+// A surrogate half without its partner, which UTF-8 cannot hold, becomes U+FFFD.
+std::string from_tcl(std::string_view tcl);
+
 // Runs fn; an error that leaves it is reported on stderr as a callback error and swallowed.
-// Returns false when fn failed.
+// An interrupt is not reported here: the event loop ends on it once fn has returned. Returns
+// false when fn failed.
 bool run_guarded(const std::string& name, const std::function<void()>& fn);
 
 class Toolkit {

@@ -75,12 +75,23 @@ void install_interrupt_watch() {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    // The byte from the handler wakes the event loop, which then sees the flag.
-    Tcl_CreateFileHandler(wake_pipe[0], TCL_READABLE, drain_wake_pipe, nullptr);
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
+    // The start-up's reads and writes go on; the flag is looked at between its steps.
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+}
+
+void wake_on_interrupt() {
+    static bool hooked = false;
+    if (hooked || wake_pipe[0] < 0) {
+        return;
+    }
+    hooked = true;
+    // The byte from the handler wakes the event loop, which then sees the flag; a byte written
+    // before this point is still in the pipe.
+    Tcl_CreateFileHandler(wake_pipe[0], TCL_READABLE, drain_wake_pipe, nullptr);
 }
 
 bool interrupt_requested() {

@@ -64,31 +64,38 @@ std::optional<ToolkitLibraries> bundled_toolkit_libraries() {
 namespace {
 
 std::atomic<bool> interrupted{false};
-Tcl_AsyncHandler wake_handler = nullptr;
+std::atomic<Tcl_AsyncHandler> wake_handler{nullptr};
 
 // Runs on the event-loop thread once the notifier has been woken; the loop then sees the flag.
 int on_wake(ClientData, Tcl_Interp*, int code) {
     return code;
 }
 
-// Windows runs this on a thread of its own.
+// Windows runs this on a thread of its own, also before Tcl has started.
 BOOL WINAPI on_console_event(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
         return FALSE;
     }
     interrupted = true;
-    Tcl_AsyncMark(wake_handler);
+    if (Tcl_AsyncHandler wake = wake_handler.load()) {
+        Tcl_AsyncMark(wake);
+    }
     return TRUE;
 }
 
 }  // namespace
 
 void install_interrupt_watch() {
-    if (wake_handler != nullptr) {
-        return;
+    static bool installed = false;
+    if (!installed) {
+        installed = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
     }
-    wake_handler = Tcl_AsyncCreate(on_wake, nullptr);
-    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void wake_on_interrupt() {
+    if (wake_handler.load() == nullptr) {
+        wake_handler = Tcl_AsyncCreate(on_wake, nullptr);
+    }
 }
 
 bool interrupt_requested() {

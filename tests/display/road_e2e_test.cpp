@@ -83,18 +83,48 @@ class Desk {
     void press(const std::string& button) { click(".file_window." + button); }
 
     void choose_folder(const fs::path& folder) {
-        press("choose_directory_btn");
-        ASSERT_TRUE(wait_until([&] { return chooser_shown(); }, 10s)) << "no directory chooser";
-        click(kChooser + ".contents.f2.ent");
-        // The field starts with the current folder: select it all, delete, type ours.
-        xdotool({"key", "ctrl+slash", "BackSpace"});
-        xdotool({"type", "--delay", "15", folder.string()});
+        open_chooser_and_type(folder);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         // The first OK moves the chooser into the folder, the next one accepts it.
         for (int i = 0; i < 4 && chooser_shown(); ++i) {
             click(kChooser + ".contents.f2.ok");
             wait_until([&] { return !chooser_shown(); }, 1s);
         }
         ASSERT_FALSE(chooser_shown()) << "the chooser did not accept " << folder;
+    }
+
+    // Goes into parent and double-clicks its one subfolder in the chooser's list, whose names
+    // Tk reads from the file system itself; OK then accepts that folder.
+    void choose_folder_in_list(const fs::path& parent) {
+        open_chooser_and_type(parent);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        const auto inside = [&](const fs::path& folder) {
+            return [this, folder] {
+                return ask("set ::tk::dialog::file::__tk_choosedir(selectPath)") == folder.string();
+            };
+        };
+        click(kChooser + ".contents.f2.ok");
+        ASSERT_TRUE(wait_until(inside(parent), 5s)) << "the chooser did not go into " << parent;
+        const std::string list = kChooser + ".contents.icons.cHull.canvas";
+        const std::string item = "[lindex [" + list + " find withtag text] 0]";
+        ASSERT_TRUE(
+            wait_until([&] { return ask("llength [" + list + " find withtag text]") == "1"; }, 5s));
+        const fs::path folder = parent / ask(list + " itemcget " + item + " -text");
+        const std::string at = ask(
+            "lassign [" + list + " bbox " + item + "] x1 y1 x2 y2; list [expr {[winfo rootx " +
+            list + "] + ($x1 + $x2) / 2}] [expr {[winfo rooty " + list + "] + ($y1 + $y2) / 2}]");
+        int x = 0, y = 0;
+        std::sscanf(at.c_str(), "%d %d", &x, &y);
+        xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+        pause(100ms);
+        xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+        ASSERT_TRUE(wait_until(inside(folder), 5s)) << "the chooser did not go into " << folder;
+        click(kChooser + ".contents.f2.ok");
+        ASSERT_TRUE(wait_until([&] { return !chooser_shown(); }, 5s)) << "the chooser stays open";
     }
 
     void close() {
@@ -177,6 +207,15 @@ class Desk {
             }
         }
         throw std::runtime_error("the relay's Tk is not reachable by send");
+    }
+
+    void open_chooser_and_type(const fs::path& folder) {
+        press("choose_directory_btn");
+        ASSERT_TRUE(wait_until([&] { return chooser_shown(); }, 10s)) << "no directory chooser";
+        click(kChooser + ".contents.f2.ent");
+        // The field starts with the current folder: select it all, delete, type ours.
+        xdotool({"key", "ctrl+slash", "BackSpace"});
+        xdotool({"type", "--delay", "15", folder.string()});
     }
 
     bool chooser_shown() {
@@ -289,6 +328,32 @@ TEST(Road, FromTheFirstClickToTheFileTheEaReads) {
     EXPECT_TRUE(printed[0].ends_with("] Bộ nhớ đã được giải phóng.")) << printed[0];
     printed[0] = "clean-up";
     EXPECT_EQ(printed, expected);
+}
+
+TEST(Road, AFolderNamedBeyondTheBasicPlaneGetsItsFilesAndItsCommandFile) {
+    // Tcl keeps such characters as surrogate halves; the operating system must see UTF-8.
+    // The folder is picked in the chooser's list: typed text would reach Tk as UTF-8 already.
+    relay_test::TempDir parent;
+    const fs::path folder = parent / "MQL5 \xF0\x9F\x98\x80\xF0\xA0\x80\x80 Files";
+    fs::create_directory(folder);
+    const fs::path commands = folder / "1_commands.txt";
+    Desk desk;
+    desk.show_alert("buy,1.5");
+
+    desk.choose_folder_in_list(parent.path());
+    ASSERT_EQ(desk.await_line("1_candlestick.txt đã được tạo."), "1_candlestick.txt đã được tạo.")
+        << desk.relay().err();
+    EXPECT_EQ(desk.ask(".file_window.file_path_entry get"), commands.string());
+    for (auto name : relay::file_names) {
+        EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+    }
+
+    desk.press("start_btn");
+    const std::string buy = entry_of(desk.await_executed(), "buy,1\\.5");
+    EXPECT_EQ(read_file(commands), buy + "\n");
+    desk.close();
+    EXPECT_EQ(desk.exit_code(), 0);
+    EXPECT_EQ(desk.relay().err(), "");
 }
 
 TEST(Road, StartBeforeAnyFolderReportsUnreadUntilOneIsChosen) {

@@ -7,9 +7,11 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <stdexcept>
+#include <vector>
 
 #include "link/setup_window.h"
 #include "relay/housekeeping.h"
@@ -29,9 +31,8 @@ class StartUp : public ::testing::Test {
             saved_display_ = std::getenv("DISPLAY");
             setenv("DISPLAY", wanted, 1);
         }
-        tk_ = std::make_unique<Toolkit>();
         testing::internal::CaptureStdout();
-        start_up(*tk_, "/nonexistent/tesseract");
+        tk_ = start_up("/nonexistent/tesseract");
         startup_out_ = testing::internal::GetCapturedStdout();
         tk_->call({"update"});
     }
@@ -143,6 +144,41 @@ TEST_F(StartUp, PrintsOnlyTheCleanUpLineAndArmsThreeTimers) {
     EXPECT_EQ(tesseract_cmd, "/nonexistent/tesseract");
 }
 
+// A property of Tk's wrapper window, the parent of the frame, where the window system's hints go.
+std::vector<unsigned long> wrapper_property(Toolkit& tk, const char* name, Atom type) {
+    Display* display = Tk_Display(Tk_MainWindow(tk.interp()));
+    ::Window root_window, wrapper, *children = nullptr;
+    unsigned int child_count = 0;
+    if (!XQueryTree(display, std::stoul(tk.call({"winfo", "id", "."}), nullptr, 0), &root_window,
+                    &wrapper, &children, &child_count)) {
+        throw std::runtime_error("no wrapper window");
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, wrapper, XInternAtom(display, name, False), 0, 64, False, type,
+                           &actual, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        const auto* items = reinterpret_cast<unsigned long*>(data);
+        values.assign(items, items + count);
+        XFree(data);
+    }
+    return values;
+}
+
+// Raising the frame has Tk make its window, so opacity and always on top reach the window
+// system at once, with no pass of the event loop between the settings.
+TEST_F(StartUp, ScanFrameOpacityReachesTheWindowSystem) {
+    EXPECT_DOUBLE_EQ(std::stod(call({"wm", "attributes", ".", "-alpha"})), 0.3);
+    EXPECT_EQ(wrapper_property(*tk_, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL),
+              std::vector<unsigned long>{0x4CCCCCCCul});
+}
+
 TEST_F(StartUpUnderWindowManager, ScanFrameHasItsSixSettings) {
     EXPECT_EQ(call({"wm", "title", "."}), "Khung cảnh báo");
     EXPECT_EQ(call({"winfo", "width", "."}), "300");
@@ -152,27 +188,20 @@ TEST_F(StartUpUnderWindowManager, ScanFrameHasItsSixSettings) {
     EXPECT_EQ(call({".", "cget", "-background"}), "black");
     EXPECT_EQ(call({"winfo", "children", "."}), ".file_window");
 
-    // The opacity really reached the window system: on Tk's wrapper, the parent of the frame.
+    EXPECT_EQ(wrapper_property(*tk_, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL),
+              std::vector<unsigned long>{0x4CCCCCCCul});
+    // The window manager keeps the frame above: it says so in the state it sets.
     Display* display = Tk_Display(Tk_MainWindow(tk_->interp()));
-    ::Window root_window, wrapper, *children = nullptr;
-    unsigned int child_count = 0;
-    ASSERT_TRUE(XQueryTree(display, std::stoul(call({"winfo", "id", "."}), nullptr, 0),
-                           &root_window, &wrapper, &children, &child_count));
-    if (children != nullptr) {
-        XFree(children);
+    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    const auto is_above = [&] {
+        const auto state = wrapper_property(*tk_, "_NET_WM_STATE", XA_ATOM);
+        return std::find(state.begin(), state.end(), above) != state.end();
+    };
+    for (int i = 0; i < 100 && !is_above(); ++i) {
+        Tcl_Sleep(20);
+        tk_->process_pending_events();
     }
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    ASSERT_EQ(
-        XGetWindowProperty(display, wrapper, XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False),
-                           0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data),
-        Success);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(count, 1u);
-    EXPECT_EQ(*reinterpret_cast<unsigned long*>(data), 0x4CCCCCCCul);
-    XFree(data);
+    EXPECT_TRUE(is_above());
 }
 
 TEST_F(StartUp, SetUpWindowHoldsFiveWidgetsInOrder) {
@@ -268,6 +297,21 @@ TEST_F(StartUp, CleanUpErrorsBecomeALineAndTheChainGoesOn) {
     }
 }
 
+TEST_F(StartUp, CleanUpLetsAnInterruptThroughAfterItsRearm) {
+    const std::size_t before = tk_->pending_timers();
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(release_memory_with([] { throw KeyboardInterrupt(); }), KeyboardInterrupt);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(tk_->pending_timers(), before + 1);
+
+    // As a timer's callback it is no callback error: the event loop ends on it and reports it.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(run_guarded("release_memory",
+                             [] { release_memory_with([] { throw KeyboardInterrupt(); }); }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(tk_->pending_timers(), before + 2);
+}
+
 TEST_F(StartUp, FailingCallbackIsReportedAndStopsOnlyItsOwnChain) {
     int good_runs = 0;
     std::function<void()> good = [&] {
@@ -313,6 +357,24 @@ TEST_F(StartUp, ButtonActionErrorsLeaveTheWindowWorking) {
     EXPECT_NE(err.find("TclError: no such folder"), std::string::npos) << err;
     EXPECT_NE(err.find("Exception in callback probe_action", 10), std::string::npos) << err;
     EXPECT_EQ(call({"winfo", "exists", button}), "1");
+}
+
+// The state and the OCR path come before the toolkit: a toolkit that cannot start finds them set.
+TEST(StartUpOrder, StateAndOcrPathAreSetBeforeTheToolkitStarts) {
+    file_path = "D:/left/over\\1_commands.txt";
+    last_command = "buy,1";
+    tesseract_cmd.clear();
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(start_up("/nonexistent/tesseract"), TclError);
+    const std::string out = testing::internal::GetCapturedStdout();
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(file_path, "");
+    EXPECT_EQ(last_command, "");
+    EXPECT_EQ(tesseract_cmd, "/nonexistent/tesseract");
+    EXPECT_FALSE(root);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ class Child {
     std::optional<int> wait(std::chrono::milliseconds timeout);
     bool running();
     void signal(int sig);
+    int pid() const noexcept { return pid_; }
 
     std::string out();
     std::string err();

@@ -52,12 +52,14 @@ keys() {  # activates the set-up window and types the keys
 reply() { printf '%s' "$1" >"$ocr_dir/reply.txt"; }
 
 # The package unpacked into a folder with Vietnamese letters: the toolkit's scripts are found
-# beside relay.exe through wide paths.
-mkdir -p "$work/Chương trình" "$work/MQL5 thư mục/Files" "$ocr_dir"
+# beside relay.exe through wide paths. The terminal's folder holds characters beyond U+FFFF too,
+# which Tcl keeps as surrogate halves: typed into the dialog, they must reach the files as such.
+terminal_folder="MQL5 😀𠀀 thư mục"
+mkdir -p "$work/Chương trình" "$work/$terminal_folder/Files" "$ocr_dir"
 (cd "$work/Chương trình" && unzip -q "$zip")
 cp "$fake" "$ocr_dir/tesseract.exe"
 reply ""
-files_unix="$work/MQL5 thư mục/Files"
+files_unix="$work/$terminal_folder/Files"
 files_win="Z:${files_unix//\//\\}"
 command_file="$files_unix/1_commands.txt"
 out=$work/out.txt
@@ -111,6 +113,8 @@ done
 check "the 30 companion files are made and reported" wait_for ' đã được tạo\.' 5 "$out"
 sleep 1
 check "30 companion files" test "$(count ' đã được tạo\.' "$out")" -eq 30
+check "the companion files are in the chosen folder" \
+    test "$(find "$files_unix" -maxdepth 1 -type f -name '*.txt' | wc -l)" -eq 30
 
 # "Kết nối EA" empties the command file.
 keys Tab space

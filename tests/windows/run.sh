@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Inside tests/with-display.sh: makes the wine prefix RELAY_WINEPREFIX, then runs the Windows
-# unit tests, the end-to-end run of the package built in $1 and, briefly, the benchmarks. With
-# "bench" as $2 it runs only the benchmarks, all of them or those named after it.
+# unit tests, the end-to-end run and the Ctrl+C run of the package built in $1 and, briefly, the
+# benchmarks. With "bench" as $2 it runs only the benchmarks, all of them or those named after it.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +26,8 @@ if [ "$only" != bench ]; then
     ctest --test-dir "$build/relay" -j "$(nproc)" --output-on-failure || status=1
     echo "== Windows end-to-end run"
     "$here/e2e.sh" "$build/relay-windows.zip" "$build/relay/tests/fake_tesseract.exe" || status=1
+    echo "== Windows Ctrl+C run"
+    "$here/interrupt.sh" "$build/relay-windows.zip" || status=1
 fi
 
 # Benchmarks run briefly: they must work, their figures are for reading.
