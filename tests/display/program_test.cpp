@@ -8,9 +8,9 @@
 #include <regex>
 #include <thread>
 
-#include "e2e/support.h"
 #include "relay/toolkit.h"
 #include "support/child.h"
+#include "support/files.h"
 #include "support/xwin.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/support.h"
 #include "relay/toolkit.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

@@ -6,7 +6,7 @@
 set -euo pipefail
 zip=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-wine_run=$here/wine-run.sh
+wine_run=$(cd "$here/../../cmake" && pwd)/wine-run.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/relay-interrupt.XXXXXX")
 relay_pid=
 failures=0
