@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 void BM_CaptureScreenArea(benchmark::State& state) {
     auto tk = std::make_unique<relay::Toolkit>();
-    relay::root = relay::Window(tk.get(), ".");
+    relay::root = relay::Toplevel(tk.get(), ".");
     tk->call({"toplevel", ".text", "-background", "white"});
     tk->call({"wm", "geometry", ".text", "500x300+50+150"});
     tk->call({"label", ".text.l", "-text", "buy,1.5", "-font", "{DejaVu Sans} 20", "-background",
@@ -57,7 +57,7 @@ void BM_CaptureScreenArea(benchmark::State& state) {
     state.counters["xgetimage_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
     state.counters["ratio"] = std::chrono::duration<double>(capture).count() /
                               std::chrono::duration<double>(bare).count();
-    relay::root = relay::Window();
+    relay::reset_state();
 }
 BENCHMARK(BM_CaptureScreenArea)->UseRealTime();
 

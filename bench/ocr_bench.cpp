@@ -24,7 +24,7 @@ constexpr const char* kTesseract = "/usr/bin/tesseract";
 
 void BM_RecognizeText(benchmark::State& state) {
     auto tk = std::make_unique<relay::Toolkit>();
-    relay::root = relay::Window(tk.get(), ".");
+    relay::root = relay::Toplevel(tk.get(), ".");
     tk->call({".", "configure", "-background", "white"});
     tk->call({"wm", "geometry", ".", "300x150+100+200"});
     tk->call(
@@ -67,7 +67,7 @@ void BM_RecognizeText(benchmark::State& state) {
     state.counters["tesseract_ms"] = std::chrono::duration<double, std::milli>(alone).count() / n;
     state.counters["ratio"] = std::chrono::duration<double>(relay_time).count() /
                               std::chrono::duration<double>(alone).count();
-    relay::root = relay::Window();
+    relay::reset_state();
 }
 BENCHMARK(BM_RecognizeText)->UseRealTime()->Unit(benchmark::kMillisecond);
 

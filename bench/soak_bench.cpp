@@ -99,7 +99,7 @@ void BM_SoakScanTicks(benchmark::State& state) {
     const std::string fake = write_fake_ocr(dir);
 
     auto tk = std::make_unique<relay::Toolkit>();
-    relay::root = relay::Window(tk.get(), ".");
+    relay::root = relay::Toplevel(tk.get(), ".");
     relay::configure_scan_frame(*tk);
     tk->call({"update"});
     relay::tesseract_cmd = fake;
@@ -148,7 +148,7 @@ void BM_SoakScanTicks(benchmark::State& state) {
     state.counters["tick_per_ocr_alone"] = tick_ms / alone_ms;
 
     Tcl_SetTimeProc(nullptr, nullptr, nullptr);
-    relay::root = relay::Window();
+    relay::reset_state();
     tk.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -2,7 +2,6 @@
 
 #include "base/join.h"
 #include "link/companion.h"
-#include "link/setup_window.h"
 #include "platform/console.h"
 #include "platform/textfile.h"
 #include "relay/state.h"

@@ -8,7 +8,7 @@ namespace relay {
 
 void open_file_creation_window() {
     Toolkit& tk = root.toolkit();
-    file_window = Window(&tk, ".file_window");
+    file_window = Toplevel(&tk, ".file_window");
     const std::string& w = file_window.path();
     tk.call({"toplevel", w});
     tk.call({"wm", "title", w, "Bắt đầu đọc"});

@@ -1,14 +1,8 @@
-// The set-up window with its label, path field and three buttons.
+// The set-up window with its label, path field and three buttons (file_window and
+// file_path_entry in relay/state.h).
 #pragma once
 
-#include <string>
-
-#include "relay/toolkit.h"
-
 namespace relay {
-
-inline Window file_window;           // the set-up window
-inline std::string file_path_entry;  // path name of its path field
 
 void open_file_creation_window();
 

@@ -29,7 +29,7 @@ std::unique_ptr<Toolkit> start_up(const std::string& ocr_program) {
     try {
         // Ctrl+C is seen between the steps and ends the start-up like any of its errors.
         check_interrupt();
-        root = Window(tk.get(), ".");
+        root = Toplevel(tk.get(), ".");
         configure_scan_frame(*tk);
         check_interrupt();
         open_file_creation_window();
@@ -40,8 +40,7 @@ std::unique_ptr<Toolkit> start_up(const std::string& ocr_program) {
         check_interrupt();
     } catch (...) {
         // The windows go with the toolkit.
-        root = Window();
-        file_window = Window();
+        forget_windows();
         throw;
     }
     return tk;
@@ -65,7 +64,7 @@ int run_program(const std::string& ocr_program) {
         platform::print_error(fatal_error_report("the event loop", e));
         code = 1;
     }
-    root = Window();
+    forget_windows();
     return code;
 }
 

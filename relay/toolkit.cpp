@@ -232,22 +232,22 @@ void Toolkit::process_pending_events() {
     }
 }
 
-Toolkit& Window::toolkit() const {
+Toolkit& Toplevel::toolkit() const {
     if (tk_ == nullptr) {
         throw Error("the window " + path_ + " does not exist yet");
     }
     return *tk_;
 }
 
-int Window::winfo(std::string_view what) const {
+int Toplevel::winfo(std::string_view what) const {
     return toolkit().call_int({"winfo", what, path_});
 }
 
-void Window::geometry(std::string_view size_and_place) const {
+void Toplevel::geometry(std::string_view size_and_place) const {
     toolkit().call({"wm", "geometry", path_, size_and_place});
 }
 
-void Window::after(int ms, const std::string& name, std::function<void()> callback) const {
+void Toplevel::after(int ms, const std::string& name, std::function<void()> callback) const {
     toolkit().after(ms, name, std::move(callback));
 }
 

@@ -95,10 +95,10 @@ class Toolkit {
 };
 
 // A toplevel window of the toolkit, by its path name.
-class Window {
+class Toplevel {
   public:
-    Window() = default;
-    Window(Toolkit* toolkit, std::string path) : tk_(toolkit), path_(std::move(path)) {}
+    Toplevel() = default;
+    Toplevel(Toolkit* toolkit, std::string path) : tk_(toolkit), path_(std::move(path)) {}
 
     Toolkit& toolkit() const;
     const std::string& path() const noexcept { return path_; }

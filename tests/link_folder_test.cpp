@@ -18,11 +18,11 @@ using relay_test::read_file;
 
 class Connection : public ::testing::Test {
   protected:
-    void SetUp() override { relay::last_command = "buy,1.5"; }
-    void TearDown() override {
-        relay::file_path.clear();
-        relay::last_command.clear();
+    void SetUp() override {
+        relay::reset_state();
+        relay::last_command = "buy,1.5";
     }
+    void TearDown() override { relay::reset_state(); }
 
     std::string connect() {
         ::testing::internal::CaptureStdout();

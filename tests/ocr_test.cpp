@@ -76,9 +76,11 @@ Image small_image() {
 
 class Recognition : public testing::Test {
   protected:
+    void SetUp() override { reset_state(); }
     void TearDown() override {
         // No exchange file, nor anything else, stays behind in the temporary directory.
         EXPECT_EQ(files_in(Scratch::tmp()), std::vector<std::string>{});
+        reset_state();
     }
 };
 

@@ -55,13 +55,12 @@ class SaveToFile : public testing::Test {
         folder_ = fs::temp_directory_path() / ("relay_writer_" + std::to_string(random()));
         ASSERT_TRUE(fs::create_directory(folder_)) << folder_;
         command_file_ = folder_ / "1_commands.txt";
+        relay::reset_state();
         relay::file_path = command_file_.string();
-        relay::last_command.clear();
     }
     void TearDown() override {
         fs::remove_all(folder_);
-        relay::file_path.clear();
-        relay::last_command.clear();
+        relay::reset_state();
     }
 
     // Runs save_to_file and returns what it printed.

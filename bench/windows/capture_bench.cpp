@@ -77,7 +77,7 @@ bool bare_bitblt(int x, int y) {
 
 void BM_CaptureScreenArea(benchmark::State& state) {
     auto tk = std::make_unique<relay::Toolkit>();
-    relay::root = relay::Window(tk.get(), ".");
+    relay::root = relay::Toplevel(tk.get(), ".");
     tk->call({"toplevel", ".text", "-background", "white"});
     tk->call({"wm", "geometry", ".text", "500x300+50+150"});
     tk->call(
@@ -120,7 +120,7 @@ void BM_CaptureScreenArea(benchmark::State& state) {
                               std::chrono::duration<double>(bare).count();
     state.SetLabel("screen " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
                    std::to_string(GetSystemMetrics(SM_CYSCREEN)));
-    relay::root = relay::Window();
+    relay::reset_state();
 }
 BENCHMARK(BM_CaptureScreenArea)->UseRealTime();
 

@@ -22,19 +22,17 @@ namespace {
 class FolderChoice : public ::testing::Test {
   protected:
     void SetUp() override {
+        relay::reset_state();
         tk_ = std::make_unique<relay::Toolkit>();
-        relay::root = relay::Window(tk_.get(), ".");
-        relay::file_path.clear();
+        relay::root = relay::Toplevel(tk_.get(), ".");
         relay::open_file_creation_window();
         tk_->call({"proc", "tk_chooseDirectory", "args",
                    "lappend ::chooser_calls $args; return $::chooser_answer"});
         tk_->call({"set", "::chooser_calls", ""});
     }
     void TearDown() override {
-        relay::root = relay::Window();
-        relay::file_window = relay::Window();
+        relay::reset_state();
         tk_.reset();
-        relay::file_path.clear();
     }
 
     // One press of "Chọn thư mục" whose chooser returns answer; gives the console lines.

@@ -37,19 +37,17 @@ class Tick : public ::testing::Test {
                            << (dir_ / "status").string() << "')\n";
         ::chmod(ocr.c_str(), 0755);
         answer("", 0);
+        relay::reset_state();
         relay::tesseract_cmd = ocr.string();
         relay::file_path = (dir_ / "1_commands.txt").string();
-        relay::last_command.clear();
         tk_ = std::make_unique<relay::Toolkit>();
-        relay::root = relay::Window(tk_.get(), ".");
+        relay::root = relay::Toplevel(tk_.get(), ".");
         tk_->call({"wm", "geometry", ".", "200x120+50+60"});
         tk_->call({"update"});
     }
     void TearDown() override {
-        relay::root = relay::Window();
+        relay::reset_state();
         tk_.reset();
-        relay::file_path.clear();
-        relay::last_command.clear();
     }
 
     void answer(const std::string& text, int status) {

@@ -26,6 +26,7 @@ class StartUp : public ::testing::Test {
     // The X display to start on; "" keeps DISPLAY.
     virtual const char* display() { return ""; }
     void SetUp() override {
+        reset_state();
         const char* wanted = display();
         if (*wanted != '\0') {
             saved_display_ = std::getenv("DISPLAY");
@@ -37,8 +38,7 @@ class StartUp : public ::testing::Test {
         tk_->call({"update"});
     }
     void TearDown() override {
-        root = Window();
-        file_window = Window();
+        reset_state();
         tk_.reset();
         if (!saved_display_.empty()) {
             setenv("DISPLAY", saved_display_.c_str(), 1);

@@ -32,10 +32,11 @@ class Screen {
         setenv("DISPLAY", display.c_str(), 1);
         tk = std::make_unique<relay::Toolkit>();
         setenv("DISPLAY", saved.c_str(), 1);
-        relay::root = relay::Window(tk.get(), ".");
+        relay::reset_state();
+        relay::root = relay::Toplevel(tk.get(), ".");
     }
     ~Screen() {
-        relay::root = relay::Window();
+        relay::reset_state();
         tk.reset();
     }
 

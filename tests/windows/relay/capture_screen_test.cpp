@@ -139,8 +139,11 @@ std::string first_difference(const Outcome& a, const Outcome& b) {
 
 // relay::root names the toolkit for as long as the test runs.
 struct RootWindow {
-    explicit RootWindow(relay::Toolkit& toolkit) { relay::root = relay::Window(&toolkit, "."); }
-    ~RootWindow() { relay::root = relay::Window(); }
+    explicit RootWindow(relay::Toolkit& toolkit) {
+        relay::reset_state();
+        relay::root = relay::Toplevel(&toolkit, ".");
+    }
+    ~RootWindow() { relay::reset_state(); }
 };
 
 // What the capture gave before, from a whole-screen grab: convert, check, crop.

@@ -29,9 +29,13 @@ class WindowsRecognition : public testing::Test {
         fs::remove_all(folder_);
         fs::create_directory(folder_);
         fs::copy_file(fake_tesseract(), folder_ / L"tesseract.exe");
+        relay::reset_state();
         relay::tesseract_cmd = platform::win::narrow((folder_ / L"tesseract.exe").wstring());
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override {
+        fs::remove_all(folder_);
+        relay::reset_state();
+    }
     void answer_status(const std::string& status_file) {
         std::ofstream(folder_ / L"status.txt", std::ios::binary) << status_file;
     }
