@@ -1,7 +1,8 @@
-// Helpers of the Windows tests: the message pump, pixels of a grab, and a working directory
-// and environment changed for one test.
+// Helpers of the Windows tests: the message pump, pixels of a grab, a working directory and
+// environment changed for one test, and a scratch folder.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -65,6 +66,21 @@ class Surroundings {
   private:
     std::optional<std::filesystem::path> old_dir_;
     std::map<std::wstring, std::optional<std::wstring>> saved_;
+};
+
+// A fresh folder of the test's own, with a name beyond ASCII, in dir_ as UTF-8.
+class ScratchFolder : public testing::Test {
+  protected:
+    void SetUp() override {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                             (std::filesystem::path(u8"relay tệp ").native() +
+                                              std::to_wstring(GetCurrentProcessId()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        dir_ = platform::win::narrow(folder.wstring());
+    }
+    void TearDown() override { std::filesystem::remove_all(platform::win::widen(dir_)); }
+    std::string dir_;
 };
 
 }  // namespace relay_test

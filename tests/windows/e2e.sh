@@ -13,23 +13,13 @@ prefix=$RELAY_WINEPREFIX
 work=$(mktemp -d "${TMPDIR:-/tmp}/relay-e2e.XXXXXX")
 ocr_dir="$prefix/drive_c/Program Files/Tesseract-OCR"
 relay_pid=
-failures=0
 cleanup() {
     [ -n "$relay_pid" ] && kill "$relay_pid" 2>/dev/null || true
     rm -rf "$work" "$ocr_dir"
 }
 trap cleanup EXIT
 
-pass() { printf '  ok   %s\n' "$1"; }
-fail() {
-    printf '  FAIL %s\n' "$1"
-    failures=$((failures + 1))
-}
-check() {  # $1: what; the rest: a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$here/checks.sh"
 # Waits up to $2 seconds until the file $3 holds a line matching the regex $1.
 wait_for() {
     local deadline=$((SECONDS + $2))

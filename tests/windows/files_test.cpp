@@ -20,19 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowsFiles : public testing::Test {
-  protected:
-    void SetUp() override {
-        const fs::path folder =
-            fs::temp_directory_path() /
-            (fs::path(u8"relay tệp ").native() + std::to_wstring(GetCurrentProcessId()));
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-        dir_ = platform::win::narrow(folder.wstring());
-    }
-    void TearDown() override { fs::remove_all(platform::win::widen(dir_)); }
-    std::string dir_;
-};
+using WindowsFiles = relay_test::ScratchFolder;
 
 TEST_F(WindowsFiles, ExclusiveCreateBinaryWriteListAndDelete) {
     const std::string base = relay::join_path(dir_, "tess_\xc4\x91\x61\x62\x63");

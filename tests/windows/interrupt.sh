@@ -9,23 +9,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$(cd "$here/../../cmake" && pwd)/wine-run.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/relay-interrupt.XXXXXX")
 relay_pid=
-failures=0
 cleanup() {
     [ -n "$relay_pid" ] && kill -KILL "$relay_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-pass() { printf '  ok   %s\n' "$1"; }
-fail() {
-    printf '  FAIL %s\n' "$1"
-    failures=$((failures + 1))
-}
-check() {  # $1: what; the rest: a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$here/checks.sh"
 wait_for_file() {  # $1: seconds, $2: file that must exist, $3: regex it must hold (optional)
     local deadline=$((SECONDS + $1))
     while [ $SECONDS -lt $deadline ]; do

@@ -13,19 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TemporaryFolder : public testing::Test {
-  protected:
-    void SetUp() override {
-        const fs::path folder =
-            fs::temp_directory_path() /
-            (fs::path(u8"relay tệp ").native() + std::to_wstring(GetCurrentProcessId()));
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-        dir_ = platform::win::narrow(folder.wstring());
-    }
-    void TearDown() override { fs::remove_all(platform::win::widen(dir_)); }
-    std::string dir_;
-};
+using TemporaryFolder = relay_test::ScratchFolder;
 
 TEST_F(TemporaryFolder, TemporaryFolderFromTheDriveRootOrFromADrivesFolder) {
     const std::string drive = dir_.substr(0, 2);
