@@ -12,25 +12,14 @@
 #include "relay/capture.h"
 #include "relay/state.h"
 #include "relay/toolkit.h"
+#include "scene.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 void BM_CaptureScreenArea(benchmark::State& state) {
-    auto tk = std::make_unique<relay::Toolkit>();
-    relay::root = relay::Toplevel(tk.get(), ".");
-    tk->call({"toplevel", ".text", "-background", "white"});
-    tk->call({"wm", "geometry", ".text", "500x300+50+150"});
-    tk->call({"label", ".text.l", "-text", "buy,1.5", "-font", "{DejaVu Sans} 20", "-background",
-              "white"});
-    tk->call({"pack", ".text.l", "-expand", "1"});
-    tk->call({"wm", "geometry", ".", "300x150+100+200"});
-    tk->call({"update", "idletasks"});
-    tk->call({"wm", "attributes", ".", "-topmost", "1"});
-    tk->call({"wm", "attributes", ".", "-alpha", "0.3"});
-    tk->call({".", "configure", "-background", "black"});
-    tk->call({"update"});
+    auto tk = bench::alert_under_scan_frame("{DejaVu Sans}");
     Display* display = Tk_Display(Tk_MainWindow(tk->interp()));
     const int x = relay::root.x(), y = relay::root.y();
     // The first capture prepares the display connection once; it is not part of the measure.

@@ -14,6 +14,7 @@
 #include "relay/capture.h"
 #include "relay/state.h"
 #include "relay/toolkit.h"
+#include "scene.h"
 
 namespace {
 
@@ -76,19 +77,7 @@ bool bare_bitblt(int x, int y) {
 }
 
 void BM_CaptureScreenArea(benchmark::State& state) {
-    auto tk = std::make_unique<relay::Toolkit>();
-    relay::root = relay::Toplevel(tk.get(), ".");
-    tk->call({"toplevel", ".text", "-background", "white"});
-    tk->call({"wm", "geometry", ".text", "500x300+50+150"});
-    tk->call(
-        {"label", ".text.l", "-text", "buy,1.5", "-font", "{Arial} 20", "-background", "white"});
-    tk->call({"pack", ".text.l", "-expand", "1"});
-    tk->call({"wm", "geometry", ".", "300x150+100+200"});
-    tk->call({"update", "idletasks"});
-    tk->call({"wm", "attributes", ".", "-topmost", "1"});
-    tk->call({"wm", "attributes", ".", "-alpha", "0.3"});
-    tk->call({".", "configure", "-background", "black"});
-    tk->call({"update"});
+    auto tk = bench::alert_under_scan_frame("{Arial}");
     const int x = relay::root.x(), y = relay::root.y();
     const ScreenDc screen;
     Blit blit_only(screen.dc);
